@@ -1,0 +1,31 @@
+// help.h — the scrolling help window.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win.h"
+
+// ---- helpwindow.cpp -------------------------------------------------------------------------
+
+// One scroll state shared by every help window.
+struct HelpViewState {
+    std::int16_t topLine;      // document lines above the top row, 0 to maxTopLine
+    std::int16_t maxTopLine;
+    std::int16_t lineHeight;
+    std::int16_t charWidth;
+    std::int16_t viewHeight;
+};
+extern HelpViewState HelpView;
+
+// The scrolled document: an empty line, the help text, an empty line.
+inline constexpr int HELP_DOCUMENT_LINES = 147;
+
+struct HelpKey {
+    WPARAM virtualKey;
+    UINT message;
+    WPARAM wParam;
+};
+extern const HelpKey HelpKeys[8];
+
+LRESULT HELPWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void OpenHelpWindow();

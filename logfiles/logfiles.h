@@ -1,0 +1,53 @@
+// logfiles.h — the log file (one line per session, appended) and the incremental log file
+// (the running session, rewritten atomically), and the choice of the log at start.
+#pragma once
+
+#include "platform/win.h"
+
+// ---- names.cpp: the program's names and comment ---------------------------------------------
+
+inline constexpr int NAME_SIZE = 144;                // 143 bytes and a NUL
+inline constexpr int INCREMENTAL_NAME_SIZE = NAME_SIZE + 4;
+inline constexpr int COMMENT_SIZE = 80;              // 79 bytes and a NUL
+
+struct SessionNames {
+    char logName[NAME_SIZE];
+    char defaultLogName[NAME_SIZE];
+    char editorName[NAME_SIZE];
+    char incrementalName[INCREMENTAL_NAME_SIZE];
+    char comment[COMMENT_SIZE];
+    int commandLineCount;    // bytes of the command line copied into logName at start-up
+};
+extern SessionNames Names;
+
+// ---- logfile.cpp: the two files -------------------------------------------------------------
+
+// 0 when the name's suffix is ILF (in any letter case), 1 otherwise.
+int LogNameAcceptable(const char* name);
+// incrementalName = logName with its suffix replaced by (or extended with) ILF.
+void MakeIncrementalName();
+// Replaces the incremental log file with the current session's line; 0 or -1 (the old file
+// then stays as it was).
+int WriteIncrementalLog();
+// Appends one line to the log; on failure shows the message and the line is not saved.
+// Returns 1 when the line is on the disk, 0 when not.
+int AppendLogLine(HWND window, const char* date, const char* time, const char* elapsed,
+                  const char* comment);
+
+enum class IncrementalRead { Absent, Corrupted, Found };
+// The maximum size of each text read back (a token of the 80 bytes read).
+inline constexpr int INCREMENTAL_TOKEN_SIZE = 81;
+struct IncrementalEntry {
+    char date[INCREMENTAL_TOKEN_SIZE];
+    char time[INCREMENTAL_TOKEN_SIZE];
+    char elapsed[INCREMENTAL_TOKEN_SIZE];
+};
+IncrementalRead ReadIncrementalLog(IncrementalEntry* entry);
+void DeleteIncrementalLog();
+
+// ---- logsetup.cpp: the log chosen and checked at start, with crash recovery -----------------
+
+// 0: carry on (with or without a log); -1: the program must end.
+int OpenLogAtStart(HWND window);
+// 0, or -1 when the user cancelled (or a merged line could not be saved).
+int RecoverIncrementalLog(HWND window, char* buffer, int bufferSize);

@@ -1,0 +1,194 @@
+// presentation.h — the one narrow interface between the headless core and whatever shows it.
+//
+// The core owns all state (windows, texts, update regions, scroll bars, timers, menus, dialog
+// controls, pixels). A presentation shows that state and turns a person's input into the
+// calls below; the desktop one lives in platform/qt/, the scripted one in tests/scripted/.
+// Nothing here includes Qt.
+//
+// Threading: everything runs on the program's one thread. The core calls the presentation
+// only from inside its calls; the presentation calls the input functions below only from
+// inside Presentation::WaitForInput (or from a notification), never from another thread.
+#pragma once
+
+#include "platform/win.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A window's pixels: 0x00RRGGBB per pixel, rows top to bottom. The presentation may read
+// them at any time (the tray icon, the mini window, the help window all show them).
+struct Framebuffer {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// What the core tells a presentation about a window.
+struct WindowInfo {
+    HWND handle = nullptr;
+    std::string className;
+    std::string text;
+    DWORD style = 0;
+    RECT outer{};          // the rectangle given to CreateWindow (the presentation may move it)
+    bool visible = false;
+    bool minimized = false;   // shown as the icon (SW_SHOWMINNOACTIVE and friends)
+    bool enabled = true;
+    bool isDialog = false;
+    HWND owner = nullptr;     // a dialog's or message box's owner
+};
+
+struct ScrollBarInfo {
+    int minimum = 0;
+    int maximum = 0;
+    int position = 0;
+    bool visible = false;   // hidden while the range is 0 to 0
+};
+
+struct MenuItemInfo {
+    UINT id = 0;           // the command; 0 for a separator
+    std::string text;      // with its & mnemonic and any \t shortcut text
+    bool separator = false;
+    bool checked = false;
+    bool grayed = false;
+};
+
+struct ControlInfo {
+    ControlKind kind = ControlKind::Static;
+    int id = -1;
+    std::string text;
+    RECT rect{};           // in dialog units, as the template gives it
+    DWORD style = 0;
+    bool checked = false;
+};
+
+struct MessageBoxInfo {
+    int serial = 0;        // counts every box of the run from 1
+    HWND owner = nullptr;
+    std::string text;
+    std::string caption;   // the default caption "Error" when the program gave none
+    UINT style = 0;
+};
+
+class Presentation {
+public:
+    virtual ~Presentation() = default;
+
+    // The calendar time in milliseconds since 1970: the one clock of time(), localtime() and
+    // the window timers.
+    virtual std::int64_t NowMilliseconds() = 0;
+
+    // Called by the core when it has nothing to do: returns once input may have arrived (an
+    // input call below was made), or once the clock reaches dueMilliseconds (-1: no timer).
+    // Never busy-waits.
+    virtual void WaitForInput(std::int64_t dueMilliseconds) = 0;
+
+    virtual int ScreenWidth() = 0;
+    virtual int ScreenHeight() = 0;
+    virtual int IconSize() { return 32; }
+
+    // The system font.
+    virtual TEXTMETRIC FontMetrics() = 0;
+    // Draws text into the window's pixels at (x, y) (top-left corner), clipped to clip.
+    virtual void DrawText(HWND window, Framebuffer& pixels, int x, int y, const std::string& text,
+                          COLORREF color, const RECT& clip) = 0;
+
+    // Notifications; the default does nothing.
+    virtual void WindowCreated(HWND) {}
+    virtual void WindowChanged(HWND) {}   // text, visibility, enabled state, style
+    virtual void WindowDestroyed(HWND) {}
+    virtual void WindowPainted(HWND) {}   // new pixels to show
+    virtual void ScrollBarChanged(HWND) {}
+    virtual void MenuChanged(HMENU) {}
+    virtual void MessageBoxOpened(const MessageBoxInfo&) {}
+    virtual void MessageBoxClosed(int /*serial*/, int /*answer*/) {}
+    virtual void DialogOpened(HWND) {}    // after WM_INITDIALOG
+    virtual void DialogClosed(HWND) {}
+    virtual void ControlChanged(HWND /*dialog*/, int /*id*/) {}
+    virtual void CursorChanged(HCURSOR, int /*showCount*/) {}
+    // SC_MOVE reached DefWindowProc: the presentation may let the person move the window.
+    virtual void MoveRequested(HWND) {}
+    // The cursor shapes that LoadCursor gives, to tell them apart.
+    virtual void Launched(const std::vector<std::string>& /*argv*/) {}
+};
+
+// Installs the presentation (not owned) that the core uses from now on.
+void UsePresentation(Presentation* presentation);
+Presentation* CurrentPresentation();
+
+// Installs the resources that LoadIcon, LoadString and the dialogs look things up in.
+void UseResources(const ResourceTable& resources);
+
+// ---- State a presentation reads --------------------------------------------------------------
+
+std::vector<HWND> TopLevelWindows();              // in creation order
+WindowInfo GetWindowInfo(HWND window);            // a default record for no window
+const Framebuffer* GetFramebuffer(HWND window);   // NULL for no window
+ScrollBarInfo GetScrollBar(HWND window, int bar);
+HMENU SystemMenuOf(HWND window);                  // NULL until GetSystemMenu made it
+std::vector<MenuItemInfo> GetMenuItems(HMENU menu);
+// The innermost open modal dialog, or NULL.
+HWND ActiveDialog();
+const DialogTemplate* GetDialogTemplate(HWND dialog);
+std::vector<ControlInfo> GetDialogControls(HWND dialog);   // in template (tab) order
+// The open message box, if any (innermost).
+bool GetOpenMessageBox(MessageBoxInfo* info);
+HICON GetWindowIcon(HWND window);                 // the class icon
+// The pixels of an icon resource, 32 x 32.
+const Framebuffer* GetIconPixels(HICON icon);
+bool IsWaitCursor(HCURSOR cursor);
+
+// ---- Input: what a person does --------------------------------------------------------------
+// Each returns false (and does nothing) when there is nothing to act on: no such window,
+// item or control, a greyed item, or a window disabled by an open dialog or message box.
+
+// Chooses a command of the window's system menu: posts WM_SYSCOMMAND with it.
+bool ChooseMenuCommand(HWND window, UINT command);
+// Answers the open message box (IDOK, IDYES, IDNO, IDCANCEL; a box with only OK takes
+// IDOK or IDCANCEL).
+bool AnswerMessageBox(int answer);
+// A click on a button or radio button of the open dialog: WM_COMMAND with its identifier.
+bool ClickControl(HWND dialog, int id);
+// Replaces the text of an edit control, as typing it would.
+bool TypeText(HWND dialog, int id, const std::string& text);
+// Enter (the default push button) and Escape (IDCANCEL) in the open dialog.
+bool PressEnter(HWND dialog);
+bool PressEscape(HWND dialog);
+// A key pressed in a window: WM_KEYDOWN with the virtual key.
+bool PressKey(HWND window, WPARAM virtualKey);
+// The scroll bar of a window acted on: WM_VSCROLL (bar SB_VERT) with the code; position
+// for SB_THUMBTRACK and SB_THUMBPOSITION.
+bool ScrollAction(HWND window, int bar, WPARAM code, int position);
+// The presentation gives the window its client size: the pixels are resized and cleared,
+// the whole window is invalidated, and WM_SIZE is sent with the size.
+bool SetClientSize(HWND window, int width, int height);
+// The window moved on the screen (its outer rectangle's new top-left corner).
+bool SetWindowPosition(HWND window, int x, int y);
+// The part of a window that the presentation needs painted again (uncovered).
+bool InvalidateFromPresentation(HWND window);
+// A double click on the icon: sends WM_QUERYOPEN.
+bool DoubleClickIcon(HWND window);
+// The window manager's close or Alt+F4: WM_SYSCOMMAND SC_CLOSE (refused while disabled).
+bool CloseFromFrame(HWND window);
+// The desktop session ends: WM_QUERYENDSESSION posted to every top-level window.
+void EndSession();
+// Cancels the innermost open dialog as Escape does; false when none is open.
+bool CancelActiveDialog();
+// The settings file changed on disk: WM_WININICHANGE posted to every top-level window.
+void SettingsChanged();
+
+}  // namespace platform
+
+namespace platform {
+
+// The entry point's work, shared by every main(): makes the command line from the arguments
+// after the program name joined by single blanks and calls WinMain. A command line longer
+// than 143 bytes (the capacity of the log name) is refused with the message box "The log
+// file name is too long." and the exit code 1, rather than cut to another file's name.
+// The presentation and the resources must be installed first.
+int RunWinMain(int argc, char** argv);
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// testing.h — seams of the core for tests: a fresh state between runs in one process, and
+// failures that root (who runs the tests) could not otherwise meet.
+#pragma once
+
+#include "platform/win.h"
+
+#include <string>
+
+namespace platform {
+
+// Destroys every window without sending it a message, empties the queue, forgets timers,
+// menus, objects, dialogs, message boxes, classes, the quit flag, injected faults and the
+// timer refusal: the state of a new process. The presentation and resources stay installed.
+void ResetPlatformState();
+
+// Makes every following SetTimer refuse (return 0) until called with false.
+void RefuseTimers(bool refuse);
+
+enum class FileOperation { Open, Create, Write, Flush, Rename, Delete, Truncate };
+
+// Makes `operation` fail with `error` (an errno value such as ENOSPC or EACCES) for the file
+// `name` (matched as given to the file call, or by its last path component), from the
+// `afterCount`-th such call on (0: the next). For Rename the name is the target's. Until
+// ClearFileFaults.
+void InjectFileFault(const std::string& name, FileOperation operation, int error, int afterCount = 0);
+void ClearFileFaults();
+
+// The settings file's path, as the profile calls use it now.
+std::string ProfilePath();
+
+}  // namespace platform

@@ -1,0 +1,637 @@
+// win.h — the windowing, drawing, profile, file and run-time calls Hourvex is written against.
+//
+// The program was designed for a small message-driven windowing system; this header offers
+// exactly the calls it uses, with the semantics it relies on, implemented headless by the
+// core in platform/ and shown on screen by a presentation (platform/qt/ on the desktop, the
+// scripted one in tests/). No Qt header is ever included here.
+//
+// Conventions of the whole header:
+// - Every text is NUL-terminated UTF-8. Every capacity counts bytes, and no call that cuts a
+//   text to a capacity ever cuts inside a character.
+// - Handles are opaque. A handle of a window, menu or object that no longer exists is
+//   ignored by every call (it fails as the call describes), never dereferenced.
+// - Calendar time is 64-bit seconds (a signed 32-bit count overflows in January 2038);
+//   intervals measured from it are the program's business.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+// ---------------------------------------------------------------------------------------------
+// Types
+// ---------------------------------------------------------------------------------------------
+
+typedef int BOOL;
+typedef unsigned int UINT;
+typedef std::uint8_t BYTE;
+typedef std::uint16_t WORD;
+typedef std::uint32_t DWORD;
+typedef std::int32_t LONG;
+typedef std::uintptr_t WPARAM;  // a word parameter; wide enough for every value the program passes
+typedef std::intptr_t LPARAM;   // a long parameter; wide enough to carry a pointer
+typedef std::intptr_t LRESULT;
+typedef WORD ATOM;
+typedef DWORD COLORREF;         // 0x00BBGGRR
+typedef char* LPSTR;
+typedef const char* LPCSTR;
+
+typedef struct HWND__* HWND;
+typedef struct HMENU__* HMENU;
+typedef struct HDC__* HDC;
+typedef struct HGDIOBJ__* HGDIOBJ;
+typedef HGDIOBJ HBRUSH;         // brushes are GDI objects, selectable and deletable as such
+typedef struct HICON__* HICON;
+typedef struct HCURSOR__* HCURSOR;
+typedef struct HINSTANCE__* HINSTANCE;
+typedef int HFILE;
+
+inline constexpr BOOL TRUE = 1;
+inline constexpr BOOL FALSE = 0;
+inline constexpr HFILE HFILE_ERROR = -1;
+
+// Procedure types. The program's own procedures carry the upper-case names WNDPROC, ABOUT,
+// OPTIONS, ... so the types have names of their own.
+typedef LRESULT (*WindowProcedure)(HWND, UINT, WPARAM, LPARAM);
+typedef BOOL (*DialogProcedure)(HWND, UINT, WPARAM, LPARAM);
+typedef DialogProcedure FARPROC;  // a procedure instance of a dialog procedure
+typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
+
+struct POINT { int x; int y; };
+// Right and bottom edges are excluded, as FillRect takes them.
+struct RECT { int left; int top; int right; int bottom; };
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;   // milliseconds of the layer's clock, low 32 bits
+    POINT pt;
+};
+
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;  // the update rectangle; painting through hdc is clipped to it
+};
+
+struct TEXTMETRIC {
+    int tmHeight;
+    int tmAscent;
+    int tmDescent;
+    int tmInternalLeading;
+    int tmExternalLeading;
+    int tmAveCharWidth;
+    int tmMaxCharWidth;
+};
+
+struct WNDCLASS {
+    UINT style;
+    WindowProcedure lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+};
+
+struct OFSTRUCT {
+    BYTE cBytes;
+    BYTE fFixedDisk;
+    WORD nErrCode;          // the errno of a failed open
+    char szPathName[260];   // the name as opened
+};
+
+inline constexpr WORD LOWORD(LPARAM l) { return static_cast<WORD>(static_cast<DWORD>(l) & 0xFFFF); }
+inline constexpr WORD HIWORD(LPARAM l) { return static_cast<WORD>((static_cast<DWORD>(l) >> 16) & 0xFFFF); }
+inline constexpr LPARAM MAKELONG(WORD low, WORD high) {
+    return static_cast<LPARAM>(static_cast<LONG>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16)));
+}
+inline constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
+    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
+}
+inline constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
+inline constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
+inline constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
+inline LPCSTR MAKEINTRESOURCE(std::uintptr_t id) { return reinterpret_cast<LPCSTR>(id); }
+
+// ---------------------------------------------------------------------------------------------
+// Messages, codes and styles (the values of the original system)
+// ---------------------------------------------------------------------------------------------
+
+inline constexpr UINT WM_NULL = 0x0000;
+inline constexpr UINT WM_CREATE = 0x0001;
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_MOVE = 0x0003;
+inline constexpr UINT WM_SIZE = 0x0005;
+inline constexpr UINT WM_SETFOCUS = 0x0007;
+inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_QUERYENDSESSION = 0x0011;
+inline constexpr UINT WM_QUIT = 0x0012;
+inline constexpr UINT WM_QUERYOPEN = 0x0013;
+inline constexpr UINT WM_ERASEBKGND = 0x0014;
+inline constexpr UINT WM_ENDSESSION = 0x0016;
+inline constexpr UINT WM_WININICHANGE = 0x001A;
+inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
+inline constexpr UINT WM_KEYDOWN = 0x0100;
+inline constexpr UINT WM_CHAR = 0x0102;
+inline constexpr UINT WM_INITDIALOG = 0x0110;
+inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_VSCROLL = 0x0115;
+inline constexpr UINT WM_USER = 0x0400;
+
+// WM_SIZE word parameter
+inline constexpr WPARAM SIZE_RESTORED = 0;
+inline constexpr WPARAM SIZE_MINIMIZED = 1;
+
+// WM_SYSCOMMAND word parameters of the platform's own system menu
+inline constexpr WPARAM SC_SIZE = 0xF000;
+inline constexpr WPARAM SC_MOVE = 0xF010;
+inline constexpr WPARAM SC_MINIMIZE = 0xF020;
+inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
+inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_RESTORE = 0xF120;
+inline constexpr WPARAM SC_TASKLIST = 0xF130;
+
+// Window styles
+inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
+inline constexpr DWORD WS_POPUP = 0x80000000;
+inline constexpr DWORD WS_CHILD = 0x40000000;
+inline constexpr DWORD WS_MINIMIZE = 0x20000000;
+inline constexpr DWORD WS_VISIBLE = 0x10000000;
+inline constexpr DWORD WS_DISABLED = 0x08000000;
+inline constexpr DWORD WS_CAPTION = 0x00C00000;
+inline constexpr DWORD WS_BORDER = 0x00800000;
+inline constexpr DWORD WS_DLGFRAME = 0x00400000;
+inline constexpr DWORD WS_VSCROLL = 0x00200000;
+inline constexpr DWORD WS_HSCROLL = 0x00100000;
+inline constexpr DWORD WS_SYSMENU = 0x00080000;
+inline constexpr DWORD WS_THICKFRAME = 0x00040000;
+inline constexpr DWORD WS_GROUP = 0x00020000;
+inline constexpr DWORD WS_TABSTOP = 0x00010000;
+inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+inline constexpr DWORD WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+// Class styles
+inline constexpr UINT CS_VREDRAW = 0x0001;
+inline constexpr UINT CS_HREDRAW = 0x0002;
+
+inline constexpr int CW_USEDEFAULT = -32768;
+
+// Control styles
+inline constexpr DWORD SS_LEFT = 0x0000;
+inline constexpr DWORD SS_CENTER = 0x0001;
+inline constexpr DWORD SS_RIGHT = 0x0002;
+inline constexpr DWORD SS_ICON = 0x0003;
+inline constexpr DWORD BS_PUSHBUTTON = 0x0000;
+inline constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
+inline constexpr DWORD BS_RADIOBUTTON = 0x0004;
+inline constexpr DWORD BS_GROUPBOX = 0x0007;
+inline constexpr DWORD ES_LEFT = 0x0000;
+inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+
+// ShowWindow commands
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOWMINIMIZED = 2;
+inline constexpr int SW_SHOWMAXIMIZED = 3;
+inline constexpr int SW_SHOWNOACTIVATE = 4;
+inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_MINIMIZE = 6;
+inline constexpr int SW_SHOWMINNOACTIVE = 7;
+inline constexpr int SW_SHOWNA = 8;
+inline constexpr int SW_RESTORE = 9;
+
+// Message boxes
+inline constexpr UINT MB_OK = 0x0000;
+inline constexpr UINT MB_OKCANCEL = 0x0001;
+inline constexpr UINT MB_YESNOCANCEL = 0x0003;
+inline constexpr UINT MB_YESNO = 0x0004;
+inline constexpr UINT MB_ICONEXCLAMATION = 0x0030;
+inline constexpr UINT MB_TYPEMASK = 0x000F;
+inline constexpr UINT MB_ICONMASK = 0x00F0;
+
+// Dialog and message box answers
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDABORT = 3;
+inline constexpr int IDRETRY = 4;
+inline constexpr int IDIGNORE = 5;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// Menus
+inline constexpr UINT MF_BYCOMMAND = 0x0000;
+inline constexpr UINT MF_STRING = 0x0000;
+inline constexpr UINT MF_ENABLED = 0x0000;
+inline constexpr UINT MF_UNCHECKED = 0x0000;
+inline constexpr UINT MF_GRAYED = 0x0001;
+inline constexpr UINT MF_DISABLED = 0x0002;
+inline constexpr UINT MF_CHECKED = 0x0008;
+inline constexpr UINT MF_APPEND = 0x0100;
+inline constexpr UINT MF_BYPOSITION = 0x0400;
+inline constexpr UINT MF_SEPARATOR = 0x0800;
+
+// System metrics
+inline constexpr int SM_CXSCREEN = 0;
+inline constexpr int SM_CYSCREEN = 1;
+inline constexpr int SM_CXICON = 11;
+inline constexpr int SM_CYICON = 12;
+
+// Scroll bars and scroll codes
+inline constexpr int SB_HORZ = 0;
+inline constexpr int SB_VERT = 1;
+inline constexpr WPARAM SB_LINEUP = 0;
+inline constexpr WPARAM SB_LINEDOWN = 1;
+inline constexpr WPARAM SB_PAGEUP = 2;
+inline constexpr WPARAM SB_PAGEDOWN = 3;
+inline constexpr WPARAM SB_THUMBPOSITION = 4;
+inline constexpr WPARAM SB_THUMBTRACK = 5;
+inline constexpr WPARAM SB_TOP = 6;
+inline constexpr WPARAM SB_BOTTOM = 7;
+inline constexpr WPARAM SB_ENDSCROLL = 8;
+
+// Virtual keys
+inline constexpr WPARAM VK_TAB = 0x09;
+inline constexpr WPARAM VK_RETURN = 0x0D;
+inline constexpr WPARAM VK_ESCAPE = 0x1B;
+inline constexpr WPARAM VK_PRIOR = 0x21;
+inline constexpr WPARAM VK_NEXT = 0x22;
+inline constexpr WPARAM VK_END = 0x23;
+inline constexpr WPARAM VK_HOME = 0x24;
+inline constexpr WPARAM VK_LEFT = 0x25;
+inline constexpr WPARAM VK_UP = 0x26;
+inline constexpr WPARAM VK_RIGHT = 0x27;
+inline constexpr WPARAM VK_DOWN = 0x28;
+
+// Background modes
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+
+// Stock cursors
+inline const LPCSTR IDC_ARROW = MAKEINTRESOURCE(32512);
+inline const LPCSTR IDC_WAIT = MAKEINTRESOURCE(32514);
+
+// OpenFile styles
+inline constexpr UINT OF_READ = 0x0000;
+inline constexpr UINT OF_WRITE = 0x0001;
+inline constexpr UINT OF_READWRITE = 0x0002;
+
+// _llseek origins
+inline constexpr int FILE_BEGIN = 0;
+inline constexpr int FILE_CURRENT = 1;
+inline constexpr int FILE_END = 2;
+
+// ---------------------------------------------------------------------------------------------
+// The program's entry point. The program defines WinMain; the layer's main() calls it with the
+// command line (the arguments joined by single blanks) and exits with its result.
+// ---------------------------------------------------------------------------------------------
+
+int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+
+// ---------------------------------------------------------------------------------------------
+// Window classes and windows
+// ---------------------------------------------------------------------------------------------
+
+// Registers a window class for this process. Returns a nonzero atom, or 0 when the name is
+// empty or already registered. Each process registers its own classes (hPrevInstance is 0).
+ATOM RegisterClass(const WNDCLASS* windowClass);
+
+// Creates a window of a registered class; sends WM_CREATE before returning. Returns 0 when
+// the class is unknown or the procedure answers WM_CREATE with -1 (the window is then
+// destroyed). x, y, width, height are the outer rectangle; the presentation gives the client
+// size later through WM_SIZE. A new window is hidden unless the style has WS_VISIBLE.
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                  int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+
+// Sends WM_DESTROY, then removes the window, its timers, its queued messages and its menu.
+// FALSE for a window that does not exist.
+BOOL DestroyWindow(HWND window);
+BOOL IsWindow(HWND window);
+
+BOOL SetWindowText(HWND window, LPCSTR text);
+// Copies at most size - 1 bytes of the window text; returns the count copied.
+int GetWindowText(HWND window, LPSTR buffer, int size);
+
+// Shows, hides or minimizes the window. SW_SHOWMINNOACTIVE shows it as the icon. Returns
+// whether it was visible before.
+BOOL ShowWindow(HWND window, int command);
+// Sends WM_PAINT at once when the window has an update region; otherwise does nothing.
+BOOL UpdateWindow(HWND window);
+// Adds the rectangle (the whole client area for NULL) to the update region; with erase,
+// the next BeginPaint sends WM_ERASEBKGND first.
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+BOOL GetClientRect(HWND window, RECT* rect);
+
+// A window that is disabled takes no input: its system menu cannot be opened or chosen from.
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
+
+// The screen size the presentation reports; SM_CXICON/SM_CYICON: the icon area's size.
+int GetSystemMetrics(int index);
+
+// A device context of the whole client area, drawing into the window's pixels.
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+
+// Starts a paint: erases the update region with the class brush (WM_ERASEBKGND) if asked,
+// returns a device context clipped to the update rectangle (ps->rcPaint) and validates the
+// window. EndPaint ends it and lets the presentation show the new pixels.
+HDC BeginPaint(HWND window, PAINTSTRUCT* ps);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* ps);
+
+// The default handling of a message:
+// - WM_ERASEBKGND fills the update area with the class background brush, returns 1;
+// - WM_SYSCOMMAND SC_CLOSE (the system menu's Close, or Alt+F4) sends WM_CLOSE;
+//   SC_MOVE lets the presentation move the window;
+// - WM_CLOSE destroys the window;
+// - every other message does nothing and returns 0.
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---------------------------------------------------------------------------------------------
+// The message queue
+// ---------------------------------------------------------------------------------------------
+
+// Queues a message for the window; FALSE for a window that does not exist.
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Calls the window's procedure at once and returns its result (0 for no window).
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Takes the next message: posted messages first, in order; then WM_QUIT once
+// PostQuitMessage was called; then WM_PAINT for a window with an update region; then
+// WM_TIMER for a due timer (at most one pending message per timer, however late). With
+// nothing to give it sleeps until the next timer is due or input arrives. Returns 0 for
+// WM_QUIT, nonzero otherwise. The filter arguments must be NULL, 0, 0.
+BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
+// Keyboard translation; nothing to translate in this layer, kept for the loop's shape.
+BOOL TranslateMessage(const MSG* msg);
+// Calls the procedure of msg->hwnd with the message; returns its result.
+LRESULT DispatchMessage(const MSG* msg);
+// Makes GetMessage return WM_QUIT with the exit code as its word parameter.
+void PostQuitMessage(int exitCode);
+
+// ---------------------------------------------------------------------------------------------
+// Timers
+// ---------------------------------------------------------------------------------------------
+
+// Sets (or resets) timer id of the window to fire every period milliseconds as WM_TIMER
+// with wParam id. The callback must be NULL. Returns id (nonzero), or 0 when the platform
+// refuses the timer (no window, period 0, or refusal asked for by a test).
+UINT SetTimer(HWND window, UINT id, UINT period, TIMERPROC callback);
+// Removes the timer and any WM_TIMER of it not yet taken; FALSE when it did not exist.
+BOOL KillTimer(HWND window, UINT id);
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+// ---------------------------------------------------------------------------------------------
+
+// The window's system menu. The platform's menu holds "&Restore", "&Move", "&Size",
+// "Mi&nimize", "Ma&ximize", a separator, "&Close\tAlt+F4", a separator and "S&witch To...";
+// deleting the first five and Close leaves at least "&Move" and a separator. revert TRUE
+// restores the platform's menu and returns NULL.
+HMENU GetSystemMenu(HWND window, BOOL revert);
+// Appends an item: MF_SEPARATOR, or a text with MF_CHECKED / MF_GRAYED; id is the command.
+BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text);
+// The older form of the same; only MF_APPEND is offered.
+BOOL ChangeMenu(HMENU menu, UINT command, LPCSTR newItem, UINT newId, UINT flags);
+// Deletes an item by command (MF_BYCOMMAND) or by position from 0 (MF_BYPOSITION).
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
+// Sets or clears the check mark of an item (by command unless MF_BYPOSITION); returns the
+// previous check state, or (UINT)-1 when there is no such item.
+UINT CheckMenuItem(HMENU menu, UINT item, UINT check);
+// The state flags of an item (MF_CHECKED, MF_GRAYED, MF_SEPARATOR), or (UINT)-1.
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+int GetMenuItemCount(HMENU menu);
+// The command of the item at a position; (UINT)-1 for a separator or no item.
+UINT GetMenuItemID(HMENU menu, int position);
+// Copies at most size - 1 bytes of an item's text; returns the count.
+int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
+
+// ---------------------------------------------------------------------------------------------
+// Message boxes and dialogs
+// ---------------------------------------------------------------------------------------------
+
+// Shows a modal message box with text, caption (NULL: the platform's default caption
+// "Error") and style, disabling its owner while open. Runs the ordinary message loop, so
+// timers keep firing. Returns IDOK, IDYES, IDNO or IDCANCEL.
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
+
+// A procedure instance is the procedure itself here; kept for the calls' shape.
+FARPROC MakeProcInstance(DialogProcedure procedure, HINSTANCE instance);
+void FreeProcInstance(FARPROC procedure);
+
+// Runs a modal dialog from the template of that name (found without regard to letter case),
+// with the owner disabled while it is open. Sends WM_INITDIALOG with the parameter, then runs
+// the ordinary message loop until EndDialog. A click on a button or radio button, Enter (the
+// default push button, IDOK unless the template says otherwise) and Escape (IDCANCEL) send
+// WM_COMMAND with the control's identifier. Returns EndDialog's result, or -1 when the
+// template is missing.
+int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC procedure);
+int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC procedure,
+                   LPARAM param);
+// Ends the modal dialog with the result; DialogBox returns once the procedure returns.
+BOOL EndDialog(HWND dialog, int result);
+
+// Checks control `check` and removes the check of every other identifier from first to last.
+BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text);
+// Copies at most size - 1 bytes of the control's text, never cutting a character; always
+// terminated (for size > 0). Returns the count of bytes copied, 0 for no such control.
+int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size);
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------------------------
+
+HBRUSH CreateSolidBrush(COLORREF color);
+// Selects a brush into the device context; returns the one it replaces.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Deletes a brush; FALSE for an unknown object or one selected into a live context.
+BOOL DeleteObject(HGDIOBJ object);
+// Fills the rectangle with the brush, clipped to the context's area; an empty or inverted
+// rectangle fills nothing. Returns 1, or 0 for a bad context or brush.
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+int SetBkMode(HDC dc, int mode);               // returns the previous mode
+COLORREF SetBkColor(HDC dc, COLORREF color);   // returns the previous colour
+COLORREF SetTextColor(HDC dc, COLORREF color); // returns the previous colour (default black)
+// Draws length bytes of text with its top-left corner at (x, y) in the system font.
+BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int length);
+BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
+
+// Moves the client area's pixels by (dx, dy) (rect and clip must be NULL) and adds the
+// uncovered band to the update region, with erasing.
+void ScrollWindow(HWND window, int dx, int dy, const RECT* rect, const RECT* clip);
+// Sets the range of the window's scroll bar; a range of 0 to 0 hides the bar.
+void SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
+// Sets the thumb position, kept within the range; returns the previous position.
+int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
+int GetScrollPos(HWND window, int bar);
+void GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
+
+// ---------------------------------------------------------------------------------------------
+// Resources, cursors and texts
+// ---------------------------------------------------------------------------------------------
+
+// The icon resource of that name (letter case ignored), or NULL.
+HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+// A stock cursor (instance NULL, IDC_ARROW or IDC_WAIT), or NULL.
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
+// Makes the cursor the one shown over the program's windows; returns the previous one.
+HCURSOR SetCursor(HCURSOR cursor);
+// Raises (TRUE) or lowers (FALSE) the cursor's show count; returns the new count.
+int ShowCursor(BOOL show);
+
+// Copies string resource id into the buffer, at most size - 1 bytes, never cutting a
+// character. Returns the count; 0 and an empty text for a missing string.
+int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+
+// printf-style formatting into buffer of `size` bytes, never cutting a character, always
+// terminated; conversions %s %c %d %u %x %ld %lu %lx with flags 0 and -, a width and a
+// precision for %s. Returns the length written. wsprintf assumes 1024 bytes, like the
+// original; use wsnprintf wherever the texts can be long.
+int wsnprintf(LPSTR buffer, int size, LPCSTR format, ...) __attribute__((format(printf, 3, 4)));
+int wsprintf(LPSTR buffer, LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
+
+// Compares two whole texts, folding only the letters A to Z (never the locale's rules).
+// Returns <0, 0 or >0 like strcmp.
+int strcmpi(LPCSTR a, LPCSTR b);
+
+// ---------------------------------------------------------------------------------------------
+// The profile (the settings file, see design: $HOURVEX_WININI, else
+// $XDG_CONFIG_HOME/hourvex/win.ini, else ~/.config/hourvex/win.ini)
+// ---------------------------------------------------------------------------------------------
+
+// The key's value, or the default when the key or section is absent; a key present with an
+// empty value reads as empty. Blanks around the value are dropped; a value in double quotes
+// is read without them. At most size - 1 bytes are stored, never cutting a character, always
+// terminated. Returns the count stored.
+int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size);
+// The key's value read as an optional minus sign and leading decimal digits, or the default
+// when the key is absent or has no digits.
+int GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue);
+// Sets the key (creating section and key as needed), keeping every other line of the file,
+// and replaces the file atomically; creates a missing folder. FALSE when it could not write.
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
+
+// ---------------------------------------------------------------------------------------------
+// Files. Names are relative to the current folder unless absolute. Every call fails with -1
+// (HFILE_ERROR) and leaves errno set.
+// ---------------------------------------------------------------------------------------------
+
+// Opens an existing file with OF_READ, OF_WRITE or OF_READWRITE.
+HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style);
+// Creates the file, or truncates an existing one, for reading and writing; attribute 0.
+HFILE _lcreat(LPCSTR name, int attribute);
+// Read and write return the count of bytes moved (a short count is not an error).
+int _lread(HFILE file, void* buffer, UINT count);
+int _lwrite(HFILE file, const void* buffer, UINT count);
+// Moves to offset from FILE_BEGIN, FILE_CURRENT or FILE_END; returns the new position.
+LONG _llseek(HFILE file, LONG offset, int origin);
+HFILE _lclose(HFILE file);   // 0 when closed
+// Flushes the file's data to the disk; 0 or -1.
+int _lcommit(HFILE file);
+// Cuts (or extends) the file to length bytes; 0 or -1.
+int _lchsize(HFILE file, LONG length);
+
+// ---------------------------------------------------------------------------------------------
+// Program launch
+// ---------------------------------------------------------------------------------------------
+
+// Starts a program without a shell: `command` is split into words at blanks (a word in
+// double quotes may hold blanks; the quotes are dropped), the first word is the program,
+// found on PATH; `file`, when not NULL, is passed whole as one more argument (as ./name when
+// it begins with '-'). The editor "notepad.exe" or "notepad", when no such program is on
+// PATH, is the desktop's opener for text files (xdg-open). Returns a value above 32 when the
+// program started, 32 or less when it could not be (an empty command included). Children
+// are reaped.
+UINT WinExec(LPCSTR command, LPCSTR file, UINT show);
+
+// ---------------------------------------------------------------------------------------------
+// The run-time library calls whose names clash with the C library's: the program calls them
+// as crt::time, crt::localtime, crt::stat and crt::remove.
+// ---------------------------------------------------------------------------------------------
+
+namespace crt {
+
+typedef std::int64_t time_t;   // seconds since 1970, 64 bits
+
+// The layer's one clock (the system clock, or the tests' virtual clock).
+time_t time(time_t* result);
+// The local broken-down time of t (the platform's time zone); a pointer to one record that
+// the next call overwrites.
+const std::tm* localtime(const time_t* t);
+
+inline constexpr unsigned S_IWRITE = 0200;   // the owner's write bit: not read-only
+struct stat_t {
+    unsigned st_mode;       // the file's permission bits
+    std::int64_t st_size;
+    bool writable;          // the owner's write bit is set and this user may write it
+};
+// 0 and the record for an existing file, -1 (errno ENOENT) for none.
+int stat(LPCSTR name, stat_t* info);
+// Deletes a file; 0 or -1.
+int remove(LPCSTR name);
+// Renames from over to, atomically; 0 or -1.
+int rename(LPCSTR from, LPCSTR to);
+// Flushes the folder that holds `name` (so a rename in it is on the disk); 0 when done or
+// when the file system does not offer it, -1 when it failed.
+int syncfolder(LPCSTR name);
+
+}  // namespace crt
+
+// ---------------------------------------------------------------------------------------------
+// Resources, as plain tables (resources/ defines the program's own)
+// ---------------------------------------------------------------------------------------------
+
+// An icon: 32 rows of 32 palette letters, one per pixel, in the 16 colours of the original
+// display: 'k' black, 'r' dark red, 'g' dark green, 'y' dark yellow, 'b' dark blue,
+// 'm' dark magenta, 'c' dark cyan, 'w' light grey, 'K' dark grey, 'R' red, 'G' bright green,
+// 'Y' yellow, 'B' blue, 'M' magenta, 'C' cyan, 'W' white.
+struct IconResource {
+    LPCSTR name;
+    LPCSTR rows[32];
+};
+COLORREF PaletteColor(char letter);   // black for an unknown letter
+
+enum class ControlKind { Static, Button, Edit };
+
+struct DialogControl {
+    ControlKind kind;
+    int id;           // -1 for the controls the program never addresses
+    LPCSTR text;      // for an SS_ICON static: the icon's name
+    int x, y, width, height;   // dialog units
+    DWORD style;      // WS_CHILD | WS_VISIBLE | the control's own styles
+};
+
+struct DialogTemplate {
+    LPCSTR name;
+    DWORD style;
+    int x, y, width, height;   // dialog units, counted from the owner's client area
+    LPCSTR caption;
+    const DialogControl* controls;
+    int controlCount;
+};
+
+struct StringResource {
+    UINT id;
+    LPCSTR text;
+};
+
+struct ResourceTable {
+    const IconResource* icons;
+    int iconCount;
+    const DialogTemplate* dialogs;
+    int dialogCount;
+    const StringResource* strings;
+    int stringCount;
+};

@@ -1,0 +1,23 @@
+// resources.h — the program's resources: the icon, the dialog templates and the help text.
+#pragma once
+
+#include "platform/win.h"
+
+// ---- resources.cpp: the table the platform looks resources up in ----------------------------
+extern const ResourceTable ProgramResources;
+
+// ---- icon.cpp -------------------------------------------------------------------------------
+inline constexpr const char* ICON_NAME = "HOURVEX";
+extern const IconResource HourvexIcon;
+
+// ---- templates.cpp --------------------------------------------------------------------------
+extern const DialogTemplate OptionsTemplate;   // "OPTIONS"
+extern const DialogTemplate CommentTemplate;   // "LOGCMMNT"
+extern const DialogTemplate AboutTemplate;     // "ABOUT"
+
+// ---- helptext.cpp ---------------------------------------------------------------------------
+inline constexpr UINT HELP_FIRST_STRING = 100;
+inline constexpr int HELP_TEXT_LINES = 145;    // identifiers 100 to 244
+inline constexpr int HELP_LINE_SIZE = 80;      // the buffer a line is loaded into
+extern const StringResource HelpText[];
+extern const int HelpTextCount;                // strings with text (the others are empty lines)

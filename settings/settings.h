@@ -1,0 +1,27 @@
+// settings.h — the [Hourvex] keys of the settings file: read at start-up, written on Save.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr const char* PROFILE_SECTION = "Hourvex";
+
+// ---- settings.cpp ---------------------------------------------------------------------------
+
+// Both texts equal once the letters A to Z are folded; nothing else folded or trimmed.
+bool WordsEqual(const char* a, const char* b);
+
+// The reads, one per key, in the order start-up makes them.
+void ReadPromptSetting();         // LogComment  -> Choices.promptChoice
+void ReadDefaultLogSetting();     // DfltFilename -> Names.defaultLogName
+void ReadEditorSetting();         // Editor      -> Names.editorName
+void ReadInitialStateSetting();   // InitialState -> Choices.initialChoice
+void ReadAutosaveSetting();       // AutoSave    -> Choices.autosaveChoice
+void ReadFormatSetting();         // Format      -> Choices.formatChoice
+
+// The writes of a Save; each writes the key from the live value.
+void WriteInitialStateSetting();
+void WriteAutosaveSetting();
+void WriteFormatSetting();
+void WritePromptSetting();
+void WriteDefaultLogSetting();
+void WriteEditorSetting();

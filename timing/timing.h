@@ -1,0 +1,78 @@
+// timing.h — the session clock, the option choices it follows, and the date, time and elapsed
+// texts that describe a session.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+#include "platform/win.h"
+#include "resources/ids.h"
+
+// ---- choices.cpp: the current option values (identifiers of their groups; 0 before read) ----
+
+struct OptionChoices {
+    std::int16_t formatChoice;
+    std::int16_t autosaveChoice;
+    std::int16_t initialChoice;
+    std::int16_t promptChoice;
+};
+extern OptionChoices Choices;
+
+// ---- clock.cpp: the session clock ----------------------------------------------------------
+
+struct ClockState {
+    std::int16_t running;       // 1 while window timer 1 is set and time is counted
+    std::int32_t elapsed;       // seconds counted in the current session
+    crt::time_t lastTick;       // moment up to which elapsed is counted
+    crt::time_t lastRedraw;     // moment of the last repaint a tick asked for
+    crt::time_t lastAutosave;   // moment of the last autosave attempt; 0 until the first
+    std::tm startStamp;         // local date and time the session started
+    std::int16_t logInUse;      // a log file is in use
+    // The incremental log file could not be written this run: no more autosaves and no
+    // more saves on Stop, though the log itself goes on being used.
+    std::int16_t incrementalBroken;
+};
+extern ClockState Clock;
+
+inline constexpr UINT CLOCK_TIMER = 1;
+inline constexpr std::int32_t ROLLOVER_SECONDS = 360000;   // 100 hours
+
+struct TickAnswers {
+    bool repaintDue;
+    bool autosaveDue;
+    bool rolloverDue;
+};
+
+// The difference of two calendar times as a signed 32-bit interval, saturating at its limits.
+std::int32_t SecondsBetween(crt::time_t later, crt::time_t earlier);
+
+// Asks for timer 1 (36000 ms for hh.hh, else 60000 ms) after resetting lastTick and
+// lastRedraw; 1 when granted, else the timer warning and 0. Does not change running.
+int StartClock(HWND window);
+// When running: kills timer 1, running = 0, adds the seconds since lastTick.
+void StopClock(HWND window);
+// Brings elapsed up to now and answers what the clock window must do.
+TickAnswers ClockTick(crt::time_t now);
+void NoteAutosave(crt::time_t now);
+// A new session: elapsed 0, a new startStamp, running = StartClock.
+void RestartClock(HWND window);
+
+// ---- texts.cpp: international settings and the session texts --------------------------------
+
+struct IntlSettings {
+    std::int16_t iDate;
+    std::int16_t iTime;
+    char sDate[2];
+    char sTime[2];
+    char s1159[5];
+    char s2359[5];
+    char sDecimal[2];
+};
+extern IntlSettings Intl;
+
+// Every text buffer the callers pass holds at least this many bytes.
+inline constexpr int SESSION_TEXT_SIZE = 20;
+
+void ReadIntlSettings();
+void FormatStartStamp(char* date, char* time, const std::tm* stamp);
+void FormatElapsed(char* text);

@@ -1,0 +1,77 @@
+// window.h — start-up, the clock window and its commands, and the clock face.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win.h"
+
+// ---- winmain.cpp: start-up and the objects kept for the run ---------------------------------
+
+struct ProgramObjects {
+    HINSTANCE instance;
+    HWND clockWindow;
+    HBRUSH clockBackground;   // RGB(0, 0, 0)
+    HBRUSH helpBackground;    // RGB(0, 255, 128)
+    HICON dragIcon;           // HOURVEX
+    int screenWidth;
+    int screenHeight;
+    HCURSOR waitCursor;
+    HMENU systemMenu;
+};
+extern ProgramObjects Program;
+
+inline constexpr const char* CLOCK_CLASS = "Hourvex";
+inline constexpr const char* HELP_CLASS = "hourvexHelp";
+inline constexpr const char* PROGRAM_NAME = "Hourvex";
+
+// Rebuilds the system menu into the command menu.
+void BuildSystemMenu(HWND window);
+// Every program-wide record as at process start; the tests run WinMain many times.
+void ResetProgramState();
+
+// Shows the hourglass and returns the cursor to put back.
+HCURSOR BeginWaitCursor();
+void EndWaitCursor(HCURSOR kept);
+
+// ---- clockwindow.cpp: the clock window procedure --------------------------------------------
+
+LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The closing log entry; 1 when its line was saved, 0 when it was not (the incremental log
+// file then holds the session).
+int WriteSessionLog(HWND window, bool askComment);
+void ReleaseClockResources(HWND window);
+
+// ---- commands.cpp: the clock and log commands -----------------------------------------------
+
+void StartCommand(HWND window);
+void StopCommand(HWND window);
+// IDM_LOGCLOSE, IDM_LOGRESTART, IDM_RESTART, SC_CLOSE.
+void CloseOrRestartCommand(HWND window, WPARAM command);
+void EditLogCommand(HWND window);
+
+// ---- face.cpp: the clock face ---------------------------------------------------------------
+
+struct FaceGeometry {
+    std::int16_t clientWidth;
+    std::int16_t clientHeight;
+    std::int16_t cellWidth;
+    std::int16_t cellHeight;
+};
+extern FaceGeometry Face;
+
+// A segment in cells, relative to the top-left cell of a digit box of 5 x 10 cells.
+struct Segment {
+    std::int16_t x, y, width, height;
+};
+extern const Segment SegmentRects[12];
+// Each row: references (1 to 12) into SegmentRects in drawing order, ended by 0.
+extern const std::int16_t DigitSegments[10][8];
+
+inline constexpr COLORREF RUNNING_COLOR = RGB(0, 255, 0);
+inline constexpr COLORREF STOPPED_COLOR = RGB(255, 0, 0);
+inline constexpr COLORREF CLOCK_BACKGROUND = RGB(0, 0, 0);
+
+void SetFaceGeometry(LPARAM size);
+// Draws nothing for a digit outside 0 to 9.
+void DrawDigit(HDC dc, HBRUSH brush, std::int16_t column, std::int16_t row, std::int16_t digit);
+void PaintClockFace(HDC dc);
