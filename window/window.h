@@ -17,6 +17,10 @@ struct ProgramObjects {
     int screenHeight;
     HCURSOR waitCursor;
     HMENU systemMenu;
+    // A closing or restart entry is being written: another one that arrives meanwhile (a
+    // second end-of-session request, the roll-over's restart from a message box's loop) is
+    // ignored, so one session never gives two lines.
+    bool writingEntry;
 };
 extern ProgramObjects Program;
 
@@ -40,6 +44,9 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // file then holds the session).
 int WriteSessionLog(HWND window, bool askComment);
 void ReleaseClockResources(HWND window);
+// Rewrites the incremental log file; on failure the message, and no more autosaves or saves
+// on Stop for the rest of the run.
+void SaveIncrementalLog(HWND window);
 
 // ---- commands.cpp: the clock and log commands -----------------------------------------------
 

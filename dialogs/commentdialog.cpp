@@ -1,0 +1,70 @@
+// The log comment dialog: shows a session's date, time and interval and takes a one-line
+// comment for its log line.
+#include "dialogs/dialogs.h"
+
+#include <cstring>
+
+#include "logfiles/logfiles.h"
+#include "platform/utf8.h"
+#include "resources/ids.h"
+#include "window/window.h"
+
+namespace {
+
+// The three values travel as one text of blank-separated pieces; only the blank separates,
+// so runs of blanks give no empty pieces and a TAB is an ordinary character.
+void ShowSessionValues(HWND dialog, const char* parameter) {
+    char copy[COMMENT_PARAMETER_SIZE];
+    platform::CopyUtf8(copy, sizeof copy, parameter);
+    char* rest = nullptr;
+    const int fields[] = {IDC_DATE, IDC_TIME, IDC_INTERVAL};
+    char* piece = strtok_r(copy, " ", &rest);
+    for (int field : fields) {
+        if (piece == nullptr) break;
+        SetDlgItemText(dialog, field, piece);
+        piece = strtok_r(nullptr, " ", &rest);
+    }
+}
+
+void SaveComment(HWND dialog) {
+    if (GetDlgItemText(dialog, IDC_COMMENT, Names.comment, COMMENT_SIZE) == 0) Names.comment[0] = '\0';
+    EndDialog(dialog, 1);
+}
+
+void CancelComment(HWND dialog) {
+    Names.comment[0] = '\0';
+    EndDialog(dialog, 0);
+}
+
+}  // namespace
+
+BOOL LOGCOMMENT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        ShowSessionValues(dialog, reinterpret_cast<const char*>(lParam));
+        return TRUE;
+    case WM_COMMAND:
+        switch (wParam) {
+        case IDOK:
+            SaveComment(dialog);
+            return TRUE;
+        case IDCANCEL:
+            CancelComment(dialog);
+            return TRUE;
+        default:
+            return TRUE;   // notifications of the edit control
+        }
+    default:
+        return FALSE;
+    }
+}
+
+int AskLogComment(HWND parent, const char* date, const char* time, const char* elapsed) {
+    FARPROC procedure = MakeProcInstance(LOGCOMMENT, Program.instance);
+    char parameter[COMMENT_PARAMETER_SIZE];
+    wsnprintf(parameter, sizeof parameter, "%s %s %s", date, time, elapsed);
+    const int result = DialogBoxParam(Program.instance, "LOGCMMNT", parent, procedure,
+                                      reinterpret_cast<LPARAM>(parameter));
+    FreeProcInstance(procedure);
+    return result;
+}

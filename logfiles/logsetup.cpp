@@ -1,0 +1,139 @@
+// The log chosen and checked while the clock window is created, and the recovery of a session
+// that ended abruptly. Every question is asked before the icon shows.
+#include "logfiles/logfiles.h"
+
+#include <cstring>
+
+#include "dialogs/dialogs.h"
+#include "platform/utf8.h"
+#include "settings/settings.h"
+#include "timing/timing.h"
+#include "window/window.h"
+
+namespace {
+
+// The recovery question with three tokens of up to 80 bytes is the longest message.
+constexpr int MESSAGE_SIZE = 512;
+
+void ShowError(HWND window, const char* text) {
+    MessageBox(window, text, nullptr, MB_ICONEXCLAMATION);
+}
+
+int AskYesNoCancel(HWND window, const char* text, const char* caption) {
+    return MessageBox(window, text, caption, MB_ICONEXCLAMATION | MB_YESNOCANCEL);
+}
+
+void ChooseLogName() {
+    if (Names.commandLineCount > 0) {
+        // In memory only: it reaches the settings file if the user saves the Options.
+        if (Names.defaultLogName[0] == '\0') platform::CopyUtf8(Names.defaultLogName, NAME_SIZE, Names.logName);
+    } else if (Names.defaultLogName[0] != '\0') {
+        platform::CopyUtf8(Names.logName, NAME_SIZE, Names.defaultLogName);
+    }
+}
+
+// -1: the program must end; 0: no log this run; 1: the log exists and can be written.
+int CheckLogFile(HWND window, char* buffer, int size) {
+    crt::stat_t info;
+    if (crt::stat(Names.logName, &info) != 0) {
+        wsnprintf(buffer, size, "Log file \"%s\" is missing. Create it ?", Names.logName);
+        switch (AskYesNoCancel(window, buffer, nullptr)) {
+        case IDYES: {
+            HFILE file = _lcreat(Names.logName, 0);
+            if (file == HFILE_ERROR) {
+                wsnprintf(buffer, size, "Can't create log file \"%s\". Sorry!", Names.logName);
+                ShowError(window, buffer);
+                return -1;
+            }
+            _lclose(file);
+            return 1;
+        }
+        case IDNO:
+            return 0;
+        default:
+            return -1;
+        }
+    }
+    if (!info.writable) {
+        wsnprintf(buffer, size, "Log file \"%s\" is not writeable!", Names.logName);
+        ShowError(window, buffer);
+        return -1;
+    }
+    return 1;
+}
+
+const char* BaseName(const char* name) {
+    if (const char* slash = std::strrchr(name, '\\')) return slash + 1;
+    if (const char* slash = std::strrchr(name, '/')) return slash + 1;
+    return name;
+}
+
+}  // namespace
+
+int OpenLogAtStart(HWND window) {
+    ReadDefaultLogSetting();
+    ChooseLogName();
+    if (Names.logName[0] == '\0') return 0;
+
+    char buffer[MESSAGE_SIZE];
+    if (!LogNameAcceptable(Names.logName)) {
+        wsnprintf(buffer, sizeof buffer,
+                  "The log file name \"%s\" has the same suffix as %s's Incremental Log Files. "
+                  "Please choose another name.",
+                  Names.logName, PROGRAM_NAME);
+        ShowError(window, buffer);
+        return -1;
+    }
+
+    const int check = CheckLogFile(window, buffer, sizeof buffer);
+    if (check <= 0) return check;
+    Clock.logInUse = 1;
+
+    if (RecoverIncrementalLog(window, buffer, sizeof buffer) == -1) {
+        Clock.logInUse = 0;
+        return -1;
+    }
+
+    wsnprintf(buffer, sizeof buffer, "%s -- %s", PROGRAM_NAME, BaseName(Names.logName));
+    SetWindowText(window, buffer);
+    return 0;
+}
+
+int RecoverIncrementalLog(HWND window, char* buffer, int bufferSize) {
+    MakeIncrementalName();
+    IncrementalEntry entry;
+    switch (ReadIncrementalLog(&entry)) {
+    case IncrementalRead::Absent:
+        return 0;
+    case IncrementalRead::Corrupted:
+        ShowError(window,
+                  "A corrupted incremental log entry from a previous session was found. The session "
+                  "apparently ended abruptly before the log entry could be saved. You may wish to edit "
+                  "your log file to reflect the missing time.");
+        DeleteIncrementalLog();
+        return 0;
+    case IncrementalRead::Found:
+        break;
+    }
+
+    wsnprintf(buffer, bufferSize,
+              "An incremental log entry from a session starting on %s at %s was found. The session "
+              "apparently ended abruptly before the log entry could be saved. It shows %s hours. "
+              "Merge with current log file ?",
+              entry.date, entry.time, entry.elapsed);
+    switch (AskYesNoCancel(window, buffer, "Notice")) {
+    case IDYES:
+        if (Choices.promptChoice == IDC_YES) AskLogComment(window, entry.date, entry.time, entry.elapsed);
+        // A line that could not be saved keeps its entry for the next start, and this run
+        // ends, rather than let the new session's first autosave overwrite it.
+        if (!AppendLogLine(window, entry.date, entry.time, entry.elapsed, Names.comment)) return -1;
+        DeleteIncrementalLog();
+        return 0;
+    case IDNO:
+        DeleteIncrementalLog();
+        return 0;
+    default:
+        // Cancel chose neither to merge nor to drop the entry: it stays for the next start.
+        return -1;
+    }
+}

@@ -1,0 +1,169 @@
+// The clock window: it lives as an icon for the whole run, and everything after start-up
+// reaches the program here as a message.
+#include "window/window.h"
+
+#include "dialogs/dialogs.h"
+#include "help/help.h"
+#include "logfiles/logfiles.h"
+#include "timing/timing.h"
+
+namespace {
+
+void OnCreate(HWND window) {
+    ReadIntlSettings();
+    if (OpenLogAtStart(window) == -1) PostMessage(window, WM_CLOSE, 0, 0);
+}
+
+void OnPaint(HWND window) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    SetBkMode(dc, TRANSPARENT);
+    SetBkColor(dc, CLOCK_BACKGROUND);
+    PaintClockFace(dc);
+    EndPaint(window, &ps);
+}
+
+// WM_CLOSE and the end of the desktop session. The clock is stopped first, so the line holds
+// every second up to now, not only those counted at the last tick.
+void OnClose(HWND window) {
+    if (Program.writingEntry) return;
+    Program.writingEntry = true;
+    StopClock(window);
+    if (Clock.logInUse) WriteSessionLog(window, Choices.promptChoice == IDC_YES);
+    DestroyWindow(window);
+}
+
+void OnTimer(HWND window) {
+    const crt::time_t now = crt::time(nullptr);
+    const TickAnswers due = ClockTick(now);
+    if (due.repaintDue) InvalidateRect(window, nullptr, TRUE);
+    if (due.autosaveDue) {
+        SaveIncrementalLog(window);
+        NoteAutosave(now);
+    }
+    if (due.rolloverDue) PostMessage(window, WM_SYSCOMMAND, IDM_RESTART, 0);
+}
+
+void OnSettingsChange(HWND window) {
+    ReadIntlSettings();
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+// Returns false for a command this window leaves to the default handling.
+bool OnSystemCommand(HWND window, WPARAM command) {
+    switch (command) {
+    case IDM_START:
+        StartCommand(window);
+        return true;
+    case IDM_STOP:
+        StopCommand(window);
+        return true;
+    case IDM_LOGCLOSE:
+    case IDM_LOGRESTART:
+    case IDM_RESTART:
+    case SC_CLOSE:
+        CloseOrRestartCommand(window, command);
+        return true;
+    case IDM_EDITLOG:
+        EditLogCommand(window);
+        return true;
+    case IDM_OPTIONS:
+        ChangeOptions(window);
+        return true;
+    case IDM_ABOUT:
+        ShowAboutBox(window);
+        return true;
+    case IDM_HELP:
+        OpenHelpWindow();
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        OnCreate(window);
+        return 0;
+    case WM_DESTROY:
+        ReleaseClockResources(window);
+        PostQuitMessage(0);
+        return 0;
+    case WM_SIZE:
+        SetFaceGeometry(lParam);
+        return 0;
+    case WM_PAINT:
+        OnPaint(window);
+        return 0;
+    case WM_CLOSE:
+        OnClose(window);
+        return 0;
+    case WM_QUERYENDSESSION:
+        OnClose(window);
+        return 1;
+    case WM_QUERYOPEN:
+        return 0;   // the icon is never opened into a normal window
+    case WM_WININICHANGE:
+        OnSettingsChange(window);
+        return 0;
+    case WM_QUERYDRAGICON:
+        return reinterpret_cast<LRESULT>(Program.dragIcon);
+    case WM_TIMER:
+        OnTimer(window);
+        return 0;
+    case WM_SYSCOMMAND:
+        if (OnSystemCommand(window, wParam)) return 0;
+        return DefWindowProc(window, message, wParam, lParam);
+    default:
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+void SaveIncrementalLog(HWND window) {
+    if (WriteIncrementalLog() == 0) return;
+    char text[INCREMENTAL_NAME_SIZE + 64];
+    wsnprintf(text, sizeof text, "Can't create Intermediate Lock File \"%s\"", Names.incrementalName);
+    MessageBox(window, text, nullptr, MB_ICONEXCLAMATION);
+    // The log itself may still be writable: closing and restarting go on appending lines.
+    Clock.incrementalBroken = 1;
+}
+
+int WriteSessionLog(HWND window, bool askComment) {
+    char date[SESSION_TEXT_SIZE];
+    char time[SESSION_TEXT_SIZE];
+    char elapsed[SESSION_TEXT_SIZE];
+    FormatStartStamp(date, time, &Clock.startStamp);
+    FormatElapsed(elapsed);
+    Names.comment[0] = '\0';
+    if (askComment) {
+        // The dialog may wait for hours; a crash meanwhile must still leave the session to merge.
+        if (!Clock.incrementalBroken) SaveIncrementalLog(window);
+        AskLogComment(window, date, time, elapsed);
+    }
+    if (!AppendLogLine(window, date, time, elapsed, Names.comment)) {
+        // The line is not on the disk: the incremental log file keeps the session, so the
+        // next start (or the next close) offers it again.
+        SaveIncrementalLog(window);
+        return 0;
+    }
+    DeleteIncrementalLog();
+    return 1;
+}
+
+void ReleaseClockResources(HWND window) {
+    if (Clock.running) {
+        KillTimer(window, CLOCK_TIMER);
+        Clock.running = 0;
+    }
+    if (Program.clockBackground) {
+        DeleteObject(Program.clockBackground);
+        Program.clockBackground = nullptr;
+    }
+    if (Program.helpBackground) {
+        DeleteObject(Program.helpBackground);
+        Program.helpBackground = nullptr;
+    }
+}

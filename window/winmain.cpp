@@ -1,0 +1,184 @@
+// Start-up: the command line becomes the log name, the settings are read in the order the log
+// set-up depends on, and the clock window lives as an icon until the message loop ends.
+#include "window/window.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "dialogs/dialogs.h"
+#include "help/help.h"
+#include "logfiles/logfiles.h"
+#include "platform/utf8.h"
+#include "resources/resources.h"
+#include "settings/settings.h"
+#include "timing/timing.h"
+
+ProgramObjects Program;
+
+namespace {
+
+bool RegisterWindowClasses(HINSTANCE instance) {
+    WNDCLASS clockClass{};
+    clockClass.style = CS_HREDRAW | CS_VREDRAW;
+    clockClass.lpfnWndProc = WNDPROC;
+    clockClass.hInstance = instance;
+    clockClass.hIcon = nullptr;   // no class icon: the program paints its icon itself
+    clockClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    clockClass.hbrBackground = Program.clockBackground;
+    clockClass.lpszClassName = CLOCK_CLASS;
+    if (!RegisterClass(&clockClass)) return false;
+
+    WNDCLASS helpClass = clockClass;
+    helpClass.lpfnWndProc = HELPWNDPROC;
+    helpClass.hbrBackground = Program.helpBackground;
+    helpClass.lpszClassName = HELP_CLASS;
+    return RegisterClass(&helpClass) != 0;
+}
+
+struct MenuEntry {
+    UINT id;            // 0 for a separator
+    const char* text;
+};
+
+// The command menu appended after the platform's own items.
+constexpr MenuEntry CommandMenu[] = {
+    {0, nullptr},
+    {IDM_START, "&Start Clock!"},
+    {IDM_STOP, "S&top Clock!"},
+    {0, nullptr},
+    {IDM_OPTIONS, "&Options..."},
+    {0, nullptr},
+    {IDM_EDITLOG, "&Edit/view log file"},
+    {0, nullptr},
+    {static_cast<UINT>(SC_CLOSE), "&Close without logging comment\tAlt+F4"},
+    {IDM_RESTART, "&Restart without logging comment"},
+    {IDM_LOGCLOSE, "&Log comment and Close ..."},
+    {IDM_LOGRESTART, "Log comment and R&estart ..."},
+    {0, nullptr},
+    {IDM_ABOUT, "A&bout Hourvex..."},
+    {IDM_HELP, "&Help"},
+};
+
+UINT InitialMenuState(UINT id) {
+    switch (id) {
+    case IDM_START:
+        return Clock.running ? MF_CHECKED : MF_UNCHECKED;
+    case IDM_STOP:
+        return Clock.running ? MF_UNCHECKED : MF_CHECKED;
+    case IDM_EDITLOG:
+    case IDM_LOGCLOSE:
+    case IDM_LOGRESTART:
+        // Fixed for the run: the commands themselves check logInUse again.
+        return Clock.logInUse ? MF_ENABLED : MF_GRAYED;
+    default:
+        return MF_ENABLED;
+    }
+}
+
+// The platform's separators around the deleted items and the appended ones must never stand
+// twice in a row.
+void RemoveDoubledSeparators(HMENU menu) {
+    bool previousWasSeparator = false;
+    for (int position = 0; position < GetMenuItemCount(menu);) {
+        const bool separator = (GetMenuState(menu, position, MF_BYPOSITION) & MF_SEPARATOR) != 0;
+        if (separator && previousWasSeparator) {
+            DeleteMenu(menu, position, MF_BYPOSITION);
+            continue;
+        }
+        previousWasSeparator = separator;
+        ++position;
+    }
+}
+
+}  // namespace
+
+void BuildSystemMenu(HWND window) {
+    HMENU menu = GetSystemMenu(window, FALSE);
+    Program.systemMenu = menu;
+    for (WPARAM command : {SC_MAXIMIZE, SC_MINIMIZE, SC_CLOSE, SC_RESTORE, SC_SIZE}) {
+        DeleteMenu(menu, static_cast<UINT>(command), MF_BYCOMMAND);
+    }
+    for (const MenuEntry& entry : CommandMenu) {
+        if (entry.id == 0) {
+            AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+        } else {
+            AppendMenu(menu, MF_STRING | InitialMenuState(entry.id), entry.id, entry.text);
+        }
+    }
+    RemoveDoubledSeparators(menu);
+}
+
+HCURSOR BeginWaitCursor() {
+    HCURSOR kept = SetCursor(Program.waitCursor);
+    ShowCursor(TRUE);
+    return kept;
+}
+
+void EndWaitCursor(HCURSOR kept) {
+    ShowCursor(FALSE);
+    SetCursor(kept);
+}
+
+void ResetProgramState() {
+    Program = {};
+    Clock = {};
+    Choices = {};
+    Intl = {};
+    Names = {};
+    Face = {};
+    Pending = {};
+    HelpView = {};
+}
+
+int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int /*nCmdShow*/) {
+    Program.instance = hInstance;
+
+    // The whole text, not split at blanks and not unquoted: a name may hold blanks. The
+    // entry point refuses a command line longer than the name's capacity, so nothing is cut
+    // here into another file's name.
+    const std::size_t length = std::strlen(lpCmdLine);
+    Names.commandLineCount = static_cast<int>(platform::CopyUtf8(Names.logName, NAME_SIZE, lpCmdLine, length));
+
+    Program.clockBackground = CreateSolidBrush(CLOCK_BACKGROUND);
+    Program.helpBackground = CreateSolidBrush(RGB(0, 255, 128));
+    Program.dragIcon = LoadIcon(hInstance, ICON_NAME);
+
+    if (hPrevInstance == nullptr && !RegisterWindowClasses(hInstance)) return 0;
+
+    const crt::time_t now = crt::time(nullptr);
+    Clock.startStamp = *crt::localtime(&now);
+    Program.screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    Program.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+
+    // Before the window exists: its creation may merge a leftover entry and ask for a comment.
+    ReadPromptSetting();
+
+    HWND window = CreateWindow(CLOCK_CLASS, PROGRAM_NAME, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
+                               CW_USEDEFAULT, 0, nullptr, nullptr, hInstance, nullptr);
+    Program.clockWindow = window;
+    if (window == nullptr) return 0;
+
+    ReadEditorSetting();
+    ReadInitialStateSetting();
+    ReadAutosaveSetting();
+    // Read before the clock starts, so the first timer period follows the saved format.
+    ReadFormatSetting();
+
+    if (Choices.initialChoice == IDC_ON) {
+        Clock.running = static_cast<std::int16_t>(StartClock(window));
+        if (!Clock.running) return 0;
+    }
+
+    Program.waitCursor = LoadCursor(nullptr, IDC_WAIT);
+    BuildSystemMenu(window);
+
+    ShowWindow(window, SW_SHOWMINNOACTIVE);
+    UpdateWindow(window);
+
+    MSG msg{};
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
