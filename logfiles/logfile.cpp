@@ -1,0 +1,193 @@
+#include "logfiles/logfiles.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "platform/utf8.h"
+#include "timing/timing.h"
+
+namespace {
+
+constexpr const char* INCREMENTAL_SUFFIX = "ILF";
+// The suffix is looked for among the last five characters only: a '.' further back belongs
+// to something other than a DOS-style suffix of up to three letters (plus a slack of one).
+constexpr int SUFFIX_WINDOW = 5;
+
+constexpr std::size_t TOKEN_BYTES = INCREMENTAL_TOKEN_SIZE - 1;   // 80
+constexpr std::size_t COMMENT_BYTES = COMMENT_SIZE - 1;           // 79
+// Three fields as long as a token read back from a hand-edited incremental log file, the
+// longest comment, three TABs, CR LF and the NUL.
+constexpr int LOG_LINE_SIZE = 3 * TOKEN_BYTES + COMMENT_BYTES + 3 + 2 + 1;
+constexpr int MESSAGE_SIZE = NAME_SIZE + 64;
+constexpr int TEMPORARY_NAME_SIZE = INCREMENTAL_NAME_SIZE + 1;
+// The incremental log file is read only this far; its one line is far shorter.
+constexpr int INCREMENTAL_READ_BYTES = 80;
+constexpr const char* DELIMITERS = " \t\r\n";
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The position of the '.' that starts the name's suffix, or -1. Counts characters, not
+// bytes, so a suffix in another script is found like a Latin one; a '.' is never part of a
+// multi-byte character, so every '.' met is a real one.
+int SuffixDot(const char* name) {
+    int position = static_cast<int>(std::strlen(name));
+    for (int examined = 0; examined < SUFFIX_WINDOW && position > 0; ++examined) {
+        --position;
+        while (position > 0 && IsContinuationByte(name[position])) --position;
+        if (name[position] == '.') return position;
+    }
+    return -1;
+}
+
+// The length of text[0..length) without an incomplete character at its end (a read that
+// stopped inside one).
+std::size_t WholeCharactersLength(const char* text, std::size_t length) {
+    std::size_t lead = length;
+    while (lead > 0 && length - lead < 4 && IsContinuationByte(text[lead - 1])) --lead;
+    if (lead == 0) return length;
+    unsigned char first = static_cast<unsigned char>(text[lead - 1]);
+    std::size_t needed = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    return length - (lead - 1) < needed ? lead - 1 : length;
+}
+
+// A field copied for the log line: cut to its capacity at a character boundary, with TAB,
+// CR and LF made blanks, since each would add a field or split the line.
+void CopyField(char* field, std::size_t size, const char* text) {
+    platform::CopyUtf8(field, size, text);
+    for (char* c = field; *c; ++c)
+        if (*c == '\t' || *c == '\r' || *c == '\n') *c = ' ';
+}
+
+void TemporaryName(char* name) {
+    wsnprintf(name, TEMPORARY_NAME_SIZE, "%s~", Names.incrementalName);
+}
+
+// Copies the token that starts at text into token (it fits: no token is longer than the
+// bytes read) and returns where the search for the next one goes on.
+const char* TakeToken(const char* text, char* token) {
+    text += std::strspn(text, DELIMITERS);
+    std::size_t length = std::strcspn(text, DELIMITERS);
+    platform::CopyUtf8(token, INCREMENTAL_TOKEN_SIZE, text, length);
+    return text + length;
+}
+
+void ReportLogNotSaved(HWND window) {
+    char message[MESSAGE_SIZE];
+    wsnprintf(message, sizeof message, "Can't open log file \"%s\" to save date and interval!", Names.logName);
+    MessageBox(window, message, nullptr, MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+int LogNameAcceptable(const char* name) {
+    int dot = SuffixDot(name);
+    if (dot >= 0 && strcmpi(name + dot + 1, INCREMENTAL_SUFFIX) == 0) return 0;
+    return 1;
+}
+
+void MakeIncrementalName() {
+    const char* name = Names.logName;
+    int dot = SuffixDot(name);
+    std::size_t keep = dot >= 0 ? static_cast<std::size_t>(dot) + 1 : std::strlen(name);
+    const char* ending = dot >= 0 ? INCREMENTAL_SUFFIX : ".ILF";
+    std::size_t endingLength = std::strlen(ending);
+    // logName holds at most 143 bytes, so this cut never happens; it keeps the buffer safe
+    // should a caller break that.
+    keep = platform::Utf8PrefixLength(name, keep, INCREMENTAL_NAME_SIZE - 1 - endingLength);
+    std::memmove(Names.incrementalName, name, keep);
+    std::memcpy(Names.incrementalName + keep, ending, endingLength + 1);
+}
+
+int WriteIncrementalLog() {
+    char date[SESSION_TEXT_SIZE], time[SESSION_TEXT_SIZE], elapsed[SESSION_TEXT_SIZE];
+    FormatStartStamp(date, time, &Clock.startStamp);
+    FormatElapsed(elapsed);
+    char line[LOG_LINE_SIZE];
+    int length = wsnprintf(line, sizeof line, "%s\t%s\t%s\r\n", date, time, elapsed);
+
+    // The line is written beside the file and renamed over it, so a crash or a full disk
+    // leaves either the old line or the new one, never a part of one. The one fixed
+    // temporary name means a crash leaves at most one stale temporary, which the next write
+    // replaces.
+    char temporary[TEMPORARY_NAME_SIZE];
+    TemporaryName(temporary);
+    HFILE file = _lcreat(temporary, 0);
+    if (file == HFILE_ERROR) {
+        crt::remove(temporary);
+        return -1;
+    }
+    bool written = _lwrite(file, line, static_cast<UINT>(length)) == length && _lcommit(file) == 0;
+    bool closed = _lclose(file) == 0;
+    if (!written || !closed || crt::rename(temporary, Names.incrementalName) != 0) {
+        crt::remove(temporary);
+        return -1;
+    }
+    // The new line is in place once renamed; a folder that cannot be flushed only risks the
+    // rename itself in a crash, after which the old line (still a valid entry) would be read.
+    crt::syncfolder(Names.incrementalName);
+    return 0;
+}
+
+int AppendLogLine(HWND window, const char* date, const char* time, const char* elapsed,
+                  const char* comment) {
+    OFSTRUCT info;
+    HFILE file = OpenFile(Names.logName, &info, OF_READWRITE);
+    if (file == HFILE_ERROR) {
+        ReportLogNotSaved(window);
+        return 0;
+    }
+    LONG end = _llseek(file, 0, FILE_END);
+    if (end < 0) {
+        _lclose(file);
+        ReportLogNotSaved(window);
+        return 0;
+    }
+
+    char dateField[INCREMENTAL_TOKEN_SIZE], timeField[INCREMENTAL_TOKEN_SIZE];
+    char elapsedField[INCREMENTAL_TOKEN_SIZE], commentField[COMMENT_SIZE];
+    CopyField(dateField, sizeof dateField, date);
+    CopyField(timeField, sizeof timeField, time);
+    CopyField(elapsedField, sizeof elapsedField, elapsed);
+    CopyField(commentField, sizeof commentField, comment);
+    char line[LOG_LINE_SIZE];
+    int length = wsnprintf(line, sizeof line, "%s\t%s\t%s\t%s\r\n", dateField, timeField, elapsedField,
+                           commentField);
+
+    // A line that did not fully reach the disk is cut off again, so the log never keeps half
+    // a line that the next session's line would be glued to.
+    if (_lwrite(file, line, static_cast<UINT>(length)) != length || _lcommit(file) != 0) {
+        _lchsize(file, end);
+        _lclose(file);
+        ReportLogNotSaved(window);
+        return 0;
+    }
+    _lclose(file);
+    return 1;
+}
+
+IncrementalRead ReadIncrementalLog(IncrementalEntry* entry) {
+    OFSTRUCT info;
+    HFILE file = OpenFile(Names.incrementalName, &info, OF_READ);
+    if (file == HFILE_ERROR) return IncrementalRead::Absent;
+    char text[INCREMENTAL_READ_BYTES + 1];
+    int count = _lread(file, text, INCREMENTAL_READ_BYTES);
+    _lclose(file);
+    if (count < 0) return IncrementalRead::Corrupted;
+    text[WholeCharactersLength(text, static_cast<std::size_t>(count))] = '\0';
+
+    char* tokens[] = {entry->date, entry->time, entry->elapsed};
+    const char* rest = text;
+    for (char* token : tokens) {
+        rest = TakeToken(rest, token);
+        if (token[0] == '\0') return IncrementalRead::Corrupted;
+    }
+    return IncrementalRead::Found;
+}
+
+void DeleteIncrementalLog() {
+    crt::remove(Names.incrementalName);
+    // A temporary left by a crash during a write would otherwise outlive the session.
+    char temporary[TEMPORARY_NAME_SIZE];
+    TemporaryName(temporary);
+    crt::remove(temporary);
+}

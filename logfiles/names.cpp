@@ -1,0 +1,3 @@
+#include "logfiles/logfiles.h"
+
+SessionNames Names;

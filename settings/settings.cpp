@@ -1,0 +1,80 @@
+#include "settings/settings.h"
+
+#include "logfiles/logfiles.h"
+#include "platform/win.h"
+#include "resources/ids.h"
+#include "timing/timing.h"
+
+namespace {
+
+// A word key is judged from a text of this size; a longer value is cut and then equals no
+// word.
+constexpr int WORK_TEXT_SIZE = 80;
+
+char FoldLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The choice of a word key: the group's first identifier plus the position of the first
+// equal word of its run; the group's first choice (also its default) when none is equal.
+std::int16_t JudgeWord(const char* key, const char* defaultWord, int firstWord, int wordCount,
+                       std::int16_t firstChoice) {
+    char work[WORK_TEXT_SIZE];
+    GetProfileString(PROFILE_SECTION, key, defaultWord, work, sizeof work);
+    for (int position = 0; position < wordCount; ++position)
+        if (WordsEqual(work, ProfileWords[firstWord + position]))
+            return static_cast<std::int16_t>(firstChoice + position);
+    return firstChoice;
+}
+
+// LogComment and InitialState are judged against one literal each, not against the word
+// table: every text but that literal means the other choice.
+bool KeyEquals(const char* key, const char* literal) {
+    char work[WORK_TEXT_SIZE];
+    GetProfileString(PROFILE_SECTION, key, literal, work, sizeof work);
+    return WordsEqual(work, literal);
+}
+
+// The word of a choice within its own group, or nothing for a value that belongs elsewhere
+// (0 before the settings were read), which is then not written at all.
+void WriteChoice(const char* key, std::int16_t choice, std::int16_t first, std::int16_t last) {
+    if (choice < first || choice > last) return;
+    WriteProfileString(PROFILE_SECTION, key, ChoiceWord(choice));
+}
+
+}  // namespace
+
+bool WordsEqual(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (FoldLetter(*a) != FoldLetter(*b)) return false;
+    return *a == *b;
+}
+
+void ReadPromptSetting() { Choices.promptChoice = KeyEquals("LogComment", "No") ? IDC_NO : IDC_YES; }
+
+void ReadDefaultLogSetting() {
+    GetProfileString(PROFILE_SECTION, "DfltFilename", "", Names.defaultLogName, sizeof Names.defaultLogName);
+}
+
+void ReadEditorSetting() {
+    GetProfileString(PROFILE_SECTION, "Editor", "notepad.exe", Names.editorName, sizeof Names.editorName);
+}
+
+void ReadInitialStateSetting() {
+    Choices.initialChoice = KeyEquals("InitialState", "On") ? IDC_ON : IDC_OFF;
+}
+
+void ReadAutosaveSetting() {
+    Choices.autosaveChoice = JudgeWord("AutoSave", "Never", AUTOSAVE_WORDS, LAST_AUTOSAVE - FIRST_AUTOSAVE + 1,
+                                       FIRST_AUTOSAVE);
+}
+
+void ReadFormatSetting() {
+    Choices.formatChoice = JudgeWord("Format", "hh:mm", FORMAT_WORDS, LAST_FORMAT - FIRST_FORMAT + 1, FIRST_FORMAT);
+}
+
+void WriteInitialStateSetting() { WriteChoice("InitialState", Choices.initialChoice, FIRST_INITIAL, LAST_INITIAL); }
+void WriteAutosaveSetting() { WriteChoice("AutoSave", Choices.autosaveChoice, FIRST_AUTOSAVE, LAST_AUTOSAVE); }
+// Whether the format is written at all (only when it changed) is the caller's decision.
+void WriteFormatSetting() { WriteChoice("Format", Choices.formatChoice, FIRST_FORMAT, LAST_FORMAT); }
+void WritePromptSetting() { WriteChoice("LogComment", Choices.promptChoice, FIRST_PROMPT, LAST_PROMPT); }
+void WriteDefaultLogSetting() { WriteProfileString(PROFILE_SECTION, "DfltFilename", Names.defaultLogName); }
+void WriteEditorSetting() { WriteProfileString(PROFILE_SECTION, "Editor", Names.editorName); }

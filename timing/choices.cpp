@@ -1,0 +1,3 @@
+#include "timing/timing.h"
+
+OptionChoices Choices;
