@@ -11,6 +11,8 @@ inline constexpr const char* ICON_NAME = "HOURVEX";
 extern const IconResource HourvexIcon;
 
 // ---- templates.cpp --------------------------------------------------------------------------
+// The About box and the last line of the help text say the same.
+inline constexpr const char* COPYRIGHT_LINE = "Copyright (c) 2026 The Hourvex developers";
 extern const DialogTemplate OptionsTemplate;   // "OPTIONS"
 extern const DialogTemplate CommentTemplate;   // "LOGCMMNT"
 extern const DialogTemplate AboutTemplate;     // "ABOUT"

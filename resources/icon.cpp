@@ -1,0 +1,41 @@
+// icon.cpp — the program's icon: the clock face reading 1:23, in bright green on black. It is
+// shown while the clock is dragged and in the About box; the face itself is drawn, not this.
+#include "resources/resources.h"
+
+const IconResource HourvexIcon = {
+    ICON_NAME,
+    {
+        "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkGkkkkkGGkkGGGkkkkkkkkG",
+        "GkkkkkkkkGGkkkkGkkGkkkkGkkkkkkkG",
+        "GkkkkkkkkkGkkGkkkkGkkkkGkkkkkkkG",
+        "GkkkkkkkkkGkkkkkkGkkkGGkkkkkkkkG",
+        "GkkkkkkkkkGkkGkkGkkkkkkGkkkkkkkG",
+        "GkkkkkkkkkGkkkkGkkkkkkkGkkkkkkkG",
+        "GkkkkkkkkGGGkkkGGGGkGGGkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkG",
+        "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+    },
+};
