@@ -1,0 +1,56 @@
+// clock.cpp — calendar time from the presentation's clock, the one clock of the layer, so
+// that time() and the window timers never disagree.
+#include "platform/presentation.h"
+#include "platform/win.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+// localtime's one record, which each call overwrites, as the C library's does.
+struct TimeRecords {
+    std::tm localTime{};
+};
+
+TimeRecords timeRecords;
+
+std::int64_t NowMilliseconds() {
+    if (platform::Presentation* presentation = platform::CurrentPresentation())
+        return presentation->NowMilliseconds();
+    // Before a presentation is installed there is still a time of day.
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Division that rounds toward minus infinity, so a moment before 1970 falls in the second it
+// belongs to.
+std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
+    std::int64_t quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+}  // namespace
+
+namespace crt {
+
+time_t time(time_t* result) {
+    time_t now = FloorDivide(NowMilliseconds(), 1000);
+    if (result) *result = now;
+    return now;
+}
+
+const std::tm* localtime(const time_t* t) {
+    time_t when = t ? *t : crt::time(nullptr);
+    ::time_t value = static_cast<::time_t>(when);
+    // localtime_r need not look at TZ again; tests change it between runs.
+    ::tzset();
+    if (!::localtime_r(&value, &timeRecords.localTime)) {
+        ::time_t epoch = 0;
+        ::gmtime_r(&epoch, &timeRecords.localTime);
+    }
+    return &timeRecords.localTime;
+}
+
+}  // namespace crt

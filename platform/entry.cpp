@@ -1,0 +1,36 @@
+// entry.cpp — the work of every main(): the command line as the program expects it, then
+// WinMain.
+#include "platform/presentation.h"
+#include "platform/win.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The log name's capacity: 143 bytes and the terminating NUL.
+constexpr std::size_t CommandLineCapacity = 144;
+
+// The program never looks inside its instance handle; it only has to be there.
+char moduleInstance;
+
+}  // namespace
+
+namespace platform {
+
+int RunWinMain(int argc, char** argv) {
+    std::string joined;
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        if (i > 1) joined += ' ';
+        joined += argv[i];
+    }
+    if (joined.size() >= CommandLineCapacity) {
+        MessageBox(nullptr, "The log file name is too long.", nullptr, MB_ICONEXCLAMATION);
+        return 1;
+    }
+    char commandLine[CommandLineCapacity] = {};
+    std::memcpy(commandLine, joined.data(), joined.size());
+    return WinMain(reinterpret_cast<HINSTANCE>(&moduleInstance), nullptr, commandLine, SW_SHOWNORMAL);
+}
+
+}  // namespace platform

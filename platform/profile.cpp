@@ -1,0 +1,340 @@
+// profile.cpp — the profile calls over a real INI file, rewritten atomically so that a crash
+// or a full disk never leaves half a settings file.
+#include "platform/testing.h"
+#include "platform/utf8.h"
+#include "platform/win.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A settings file larger than this is not a settings file; it is left alone rather than
+// read whole into memory.
+constexpr std::size_t MaximumProfileBytes = 64u << 20;
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+struct ProfileLine {
+    std::string text;     // without its line ending
+    std::string ending;   // "\n", "\r\n", or "" for a last line without one
+};
+
+enum class LineKind { Other, Section, Key };
+
+struct ParsedLine {
+    LineKind kind = LineKind::Other;
+    std::string_view name;     // the section's or the key's
+    std::string_view value;    // the key's, unquoted
+    std::size_t valueStart = 0;   // where the value's text starts in the line
+};
+
+// Where a key is, or where it would go.
+struct KeyPlace {
+    long keyLine = -1;
+    long sectionLine = -1;   // the first section of the name
+    long insertAfter = -1;   // that section's last key line, or its header
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+char FoldLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldLetter(a[i]) != FoldLetter(b[i])) return false;
+    return true;
+}
+
+ParsedLine ParseLine(std::string_view text, bool firstLine) {
+    ParsedLine parsed;
+    std::size_t start = 0;
+    if (firstLine && text.substr(0, ByteOrderMark.size()) == ByteOrderMark) start = ByteOrderMark.size();
+    while (start < text.size() && IsBlank(text[start])) ++start;
+    if (start == text.size() || text[start] == ';' || text[start] == '#') return parsed;
+    if (text[start] == '[') {
+        std::size_t close = text.find(']', start + 1);
+        if (close == std::string_view::npos) return parsed;
+        parsed.kind = LineKind::Section;
+        parsed.name = TrimBlanks(text.substr(start + 1, close - start - 1));
+        return parsed;
+    }
+    std::size_t equals = text.find('=', start);
+    if (equals == std::string_view::npos) return parsed;
+    parsed.kind = LineKind::Key;
+    parsed.name = TrimBlanks(text.substr(start, equals - start));
+    std::size_t valueStart = equals + 1;
+    while (valueStart < text.size() && IsBlank(text[valueStart])) ++valueStart;
+    parsed.valueStart = valueStart;
+    std::string_view value = TrimBlanks(text.substr(valueStart));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    // A C text ends at its first NUL, whatever the file holds after it.
+    std::size_t nul = value.find('\0');
+    if (nul != std::string_view::npos) value = value.substr(0, nul);
+    parsed.value = value;
+    return parsed;
+}
+
+std::vector<ProfileLine> SplitLines(const std::string& bytes) {
+    std::vector<ProfileLine> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t newline = bytes.find('\n', start);
+        if (newline == std::string::npos) {
+            lines.push_back(ProfileLine{bytes.substr(start), ""});
+            break;
+        }
+        std::size_t end = newline;
+        bool crlf = end > start && bytes[end - 1] == '\r';
+        if (crlf) --end;
+        lines.push_back(ProfileLine{bytes.substr(start, end - start), crlf ? "\r\n" : "\n"});
+        start = newline + 1;
+    }
+    return lines;
+}
+
+// The line ending new lines get: the file's own, LF for a new file.
+std::string LineEndingOf(const std::vector<ProfileLine>& lines) {
+    for (const ProfileLine& line : lines)
+        if (!line.ending.empty()) return line.ending;
+    return "\n";
+}
+
+KeyPlace FindKey(const std::vector<ProfileLine>& lines, std::string_view section, std::string_view key) {
+    KeyPlace place;
+    bool inSection = false;
+    bool inFirstSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ParsedLine parsed = ParseLine(lines[i].text, i == 0);
+        if (parsed.kind == LineKind::Section) {
+            inSection = SameName(parsed.name, section);
+            inFirstSection = inSection && place.sectionLine < 0;
+            if (inFirstSection) place.sectionLine = place.insertAfter = static_cast<long>(i);
+        } else if (parsed.kind == LineKind::Key && inSection) {
+            if (SameName(parsed.name, key)) {
+                place.keyLine = static_cast<long>(i);
+                return place;
+            }
+            if (inFirstSection) place.insertAfter = static_cast<long>(i);
+        }
+    }
+    return place;
+}
+
+enum class ReadOutcome { Read, Missing, Failed };
+
+ReadOutcome ReadProfileFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    // Non-blocking, so that a settings path naming a FIFO never hangs the program.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Failed;
+    struct ::stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::size_t>(status.st_size) > MaximumProfileBytes) {
+        ::close(fd);
+        return ReadOutcome::Failed;
+    }
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > MaximumProfileBytes) {
+            ::close(fd);
+            return ReadOutcome::Failed;
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ReadOutcome::Read;
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    std::vector<char> scratch(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, scratch.data(), scratch.size(), &found) == 0 && found &&
+        found->pw_dir)
+        return found->pw_dir;
+    return ".";
+}
+
+// The value as a line of the file holds it, so that it reads back exactly: blanks at its
+// ends, or a double quote at its start, would otherwise be taken as the file's layout.
+std::string EncodeValue(std::string_view value) {
+    bool quote = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || value.front() == '"');
+    return quote ? "\"" + std::string(value) + "\"" : std::string(value);
+}
+
+bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+std::string FolderOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool MakeFolders(const std::string& folder) {
+    struct ::stat status {};
+    if (::stat(folder.c_str(), &status) == 0) return S_ISDIR(status.st_mode);
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        std::string prefix = folder.substr(0, slash);
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Writes the bytes to a temporary file beside the target and renames it over the target, so
+// the target holds either all of the old bytes or all of the new ones.
+bool ReplaceFile(const std::string& path, const std::string& bytes, const struct ::stat* previous) {
+    std::string temporary = path + ".tmp-" + std::to_string(::getpid());
+    HFILE file = _lcreat(temporary.c_str(), 0);
+    if (file == HFILE_ERROR) return false;
+    bool written = true;
+    for (std::size_t done = 0; written && done < bytes.size();) {
+        UINT chunk = static_cast<UINT>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+        int n = _lwrite(file, bytes.data() + done, chunk);
+        if (n <= 0) written = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (written && previous) ::chmod(temporary.c_str(), previous->st_mode & 07777);
+    written = written && _lcommit(file) == 0;
+    written = _lclose(file) == 0 && written;
+    if (!written || crt::rename(temporary.c_str(), path.c_str()) != 0) {
+        int error = errno;
+        crt::remove(temporary.c_str());
+        errno = error;
+        return false;
+    }
+    return crt::syncfolder(path.c_str()) == 0;
+}
+
+// The file a write replaces: the target of a symbolic link, so the link survives.
+std::string WriteTarget(const std::string& path) {
+    struct ::stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return path;
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
+bool ValidNames(std::string_view section, std::string_view key) {
+    if (section.empty() || key.empty()) return false;
+    if (section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos) return false;
+    return key.front() != '[' && key.front() != ';' && key.front() != '#';
+}
+
+}  // namespace
+
+namespace platform {
+
+std::string ProfilePath() {
+    const char* explicitPath = std::getenv("HOURVEX_WININI");
+    if (explicitPath && *explicitPath) return explicitPath;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    // A relative XDG_CONFIG_HOME is to be ignored, as the base directory rules say.
+    std::string base = config && config[0] == '/' ? std::string(config) : HomeFolder() + "/.config";
+    return base + "/hourvex/win.ini";
+}
+
+}  // namespace platform
+
+int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    std::string_view result = defaultValue ? defaultValue : "";
+    std::string bytes;
+    std::vector<ProfileLine> lines;
+    if (section && key && ReadProfileFile(platform::ProfilePath(), bytes) == ReadOutcome::Read) {
+        lines = SplitLines(bytes);
+        KeyPlace place = FindKey(lines, TrimBlanks(section), TrimBlanks(key));
+        if (place.keyLine >= 0)
+            result = ParseLine(lines[static_cast<std::size_t>(place.keyLine)].text, place.keyLine == 0).value;
+    }
+    return static_cast<int>(platform::CopyUtf8(buffer, static_cast<std::size_t>(size), result.data(), result.size()));
+}
+
+int GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue) {
+    if (!section || !key) return defaultValue;
+    std::string bytes;
+    if (ReadProfileFile(platform::ProfilePath(), bytes) != ReadOutcome::Read) return defaultValue;
+    std::vector<ProfileLine> lines = SplitLines(bytes);
+    KeyPlace place = FindKey(lines, TrimBlanks(section), TrimBlanks(key));
+    if (place.keyLine < 0) return defaultValue;
+    std::string_view value = ParseLine(lines[static_cast<std::size_t>(place.keyLine)].text, place.keyLine == 0).value;
+    bool negative = !value.empty() && value.front() == '-';
+    if (negative) value.remove_prefix(1);
+    if (value.empty() || value.front() < '0' || value.front() > '9') return defaultValue;
+    long long number = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') break;
+        // Saturate, with room for the one extra unit of INT_MIN.
+        if (number <= static_cast<long long>(INT_MAX) + 1) number = number * 10 + (c - '0');
+    }
+    if (negative) return number > static_cast<long long>(INT_MAX) ? INT_MIN : static_cast<int>(-number);
+    return number > INT_MAX ? INT_MAX : static_cast<int>(number);
+}
+
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
+    if (!section || !key || !value) return FALSE;
+    std::string_view sectionName = TrimBlanks(section);
+    std::string_view keyName = TrimBlanks(key);
+    // A line break would end the line early and turn the rest into a line of its own.
+    if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return FALSE;
+    if (!ValidNames(sectionName, keyName)) return FALSE;
+
+    std::string path = WriteTarget(platform::ProfilePath());
+    std::string bytes;
+    ReadOutcome outcome = ReadProfileFile(path, bytes);
+    if (outcome == ReadOutcome::Failed) return FALSE;
+    struct ::stat previous {};
+    bool existed = outcome == ReadOutcome::Read && ::stat(path.c_str(), &previous) == 0;
+    if (!existed && !MakeFolders(FolderOf(path))) return FALSE;
+
+    std::vector<ProfileLine> lines = SplitLines(bytes);
+    std::string ending = LineEndingOf(lines);
+    std::string keyLine = std::string(keyName) + "=" + EncodeValue(value);
+    KeyPlace place = FindKey(lines, sectionName, keyName);
+    if (place.keyLine >= 0) {
+        ProfileLine& line = lines[static_cast<std::size_t>(place.keyLine)];
+        // Keep the line's own spelling of the key and its layout up to the value.
+        line.text = line.text.substr(0, ParseLine(line.text, place.keyLine == 0).valueStart) + EncodeValue(value);
+    } else if (place.sectionLine >= 0) {
+        ProfileLine& after = lines[static_cast<std::size_t>(place.insertAfter)];
+        if (after.ending.empty()) after.ending = ending;
+        lines.insert(lines.begin() + place.insertAfter + 1, ProfileLine{keyLine, ending});
+    } else {
+        if (!lines.empty()) {
+            if (lines.back().ending.empty()) lines.back().ending = ending;
+            if (!TrimBlanks(lines.back().text).empty()) lines.push_back(ProfileLine{"", ending});
+        }
+        lines.push_back(ProfileLine{"[" + std::string(sectionName) + "]", ending});
+        lines.push_back(ProfileLine{keyLine, ending});
+    }
+
+    std::string replaced;
+    replaced.reserve(bytes.size() + keyLine.size() + sectionName.size() + 8);
+    for (const ProfileLine& line : lines) replaced += line.text + line.ending;
+    return ReplaceFile(path, replaced, existed ? &previous : nullptr) ? TRUE : FALSE;
+}
