@@ -1,0 +1,130 @@
+// The Options dialog: the four choices and the two texts, taken over and written to the
+// settings file only when the dialog ends with Save.
+#include "dialogs/dialogs.h"
+
+#include <string_view>
+
+#include "logfiles/logfiles.h"
+#include "platform/utf8.h"
+#include "resources/ids.h"
+#include "settings/settings.h"
+#include "timing/timing.h"
+#include "window/window.h"
+
+PendingChoices Pending;
+
+namespace {
+
+constexpr char REFUSAL_FORMAT[] =
+    "The log file name \"%s\" has the same suffix as %s's Incremental Log Files. "
+    "Please choose another name.";
+// Room for the longest name the field gives and the program's name, so the message is
+// always formatted whole.
+constexpr int REFUSAL_SIZE =
+    sizeof REFUSAL_FORMAT - 4 + (NAME_SIZE - 1) + static_cast<int>(std::string_view(PROGRAM_NAME).size());
+static_assert(REFUSAL_SIZE == 247 + 1);
+
+void FillOptions(HWND dialog) {
+    Pending.pendingInitial = Choices.initialChoice;
+    CheckRadioButton(dialog, FIRST_INITIAL, LAST_INITIAL, Pending.pendingInitial);
+    Pending.pendingAutosave = Choices.autosaveChoice;
+    CheckRadioButton(dialog, FIRST_AUTOSAVE, LAST_AUTOSAVE, Pending.pendingAutosave);
+    Pending.pendingFormat = Choices.formatChoice;
+    CheckRadioButton(dialog, FIRST_FORMAT, LAST_FORMAT, Pending.pendingFormat);
+    Pending.pendingPrompt = Choices.promptChoice;
+    CheckRadioButton(dialog, FIRST_PROMPT, LAST_PROMPT, Pending.pendingPrompt);
+    SetDlgItemText(dialog, IDC_DFLTFILE, Names.defaultLogName);
+    SetDlgItemText(dialog, IDC_EDITOR, Names.editorName);
+}
+
+// The editor text is taken at once, even when the log file name is then refused: it stays in
+// use for the run though a Cancel keeps it out of the settings file.
+void SaveOptions(HWND dialog) {
+    if (GetDlgItemText(dialog, IDC_EDITOR, Names.editorName, NAME_SIZE) == 0) Names.editorName[0] = '\0';
+    char name[NAME_SIZE];
+    if (GetDlgItemText(dialog, IDC_DFLTFILE, name, sizeof name) == 0) name[0] = '\0';
+    if (LogNameAcceptable(name)) {
+        platform::CopyUtf8(Names.defaultLogName, NAME_SIZE, name);
+        EndDialog(dialog, 1);
+        return;
+    }
+    char message[REFUSAL_SIZE];
+    wsnprintf(message, sizeof message, REFUSAL_FORMAT, name, PROGRAM_NAME);
+    MessageBox(dialog, message, nullptr, MB_ICONEXCLAMATION);
+}
+
+// A radio button of one of the four groups moves its group's mark; any other control (the
+// edit controls' notifications) changes nothing.
+void MarkChoice(HWND dialog, WPARAM id) {
+    struct Group {
+        std::int16_t first, last;
+        std::int16_t* pending;
+    };
+    const Group groups[] = {
+        {FIRST_FORMAT, LAST_FORMAT, &Pending.pendingFormat},
+        {FIRST_AUTOSAVE, LAST_AUTOSAVE, &Pending.pendingAutosave},
+        {FIRST_INITIAL, LAST_INITIAL, &Pending.pendingInitial},
+        {FIRST_PROMPT, LAST_PROMPT, &Pending.pendingPrompt},
+    };
+    for (const Group& group : groups) {
+        if (id < static_cast<WPARAM>(group.first) || id > static_cast<WPARAM>(group.last)) continue;
+        *group.pending = static_cast<std::int16_t>(id);
+        CheckRadioButton(dialog, group.first, group.last, static_cast<int>(id));
+        return;
+    }
+}
+
+// A new period needs a new timer; the stop first counts the seconds since the last tick.
+void ApplyFormat(HWND window) {
+    Choices.formatChoice = Pending.pendingFormat;
+    if (Clock.running == 1) {
+        StopClock(window);
+        Clock.running = static_cast<std::int16_t>(StartClock(window));
+    }
+    WriteFormatSetting();
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+}  // namespace
+
+BOOL OPTIONS(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+    switch (message) {
+    case WM_INITDIALOG:
+        FillOptions(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        switch (wParam) {
+        case IDOK:
+            SaveOptions(dialog);
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, 0);
+            return TRUE;
+        default:
+            MarkChoice(dialog, wParam);
+            return TRUE;
+        }
+    default:
+        return FALSE;
+    }
+}
+
+void ChangeOptions(HWND window) {
+    FARPROC procedure = MakeProcInstance(OPTIONS, Program.instance);
+    const int result = DialogBox(Program.instance, "Options", window, procedure);
+    FreeProcInstance(procedure);
+    if (result != 1) return;
+
+    // The keys are written in this order, each right after its choice is taken over.
+    HCURSOR kept = BeginWaitCursor();
+    Choices.initialChoice = Pending.pendingInitial;
+    WriteInitialStateSetting();
+    Choices.autosaveChoice = Pending.pendingAutosave;
+    WriteAutosaveSetting();
+    if (Choices.formatChoice != Pending.pendingFormat) ApplyFormat(window);
+    Choices.promptChoice = Pending.pendingPrompt;
+    WritePromptSetting();
+    WriteDefaultLogSetting();
+    WriteEditorSetting();
+    EndWaitCursor(kept);
+}
