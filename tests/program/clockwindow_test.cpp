@@ -1,0 +1,522 @@
+// Whole runs of Hourvex under the scripted presentation: start-up, the log set-up and crash
+// recovery, the clock and log commands, closing and the end of the desktop session.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "dialogs/dialogs.h"
+#include "platform/presentation.h"
+#include "platform/testing.h"
+#include "resources/ids.h"
+#include "tests/program/fixture.h"
+#include "timing/timing.h"
+
+namespace {
+
+using scripted::Desk;
+using scripted::Script;
+
+// The desk's clock starts at 2026-03-05 14:07:00, so a session started then reads:
+constexpr const char* START = "03/05/26\t02:07PM\t";
+
+std::vector<platform::MenuItemInfo> ClockMenu() {
+    return platform::GetMenuItems(platform::SystemMenuOf(ClockWindow()));
+}
+
+const platform::MenuItemInfo* FindItem(const std::vector<platform::MenuItemInfo>& items, UINT id) {
+    for (const auto& item : items)
+        if (!item.separator && item.id == id) return &item;
+    return nullptr;
+}
+
+std::string ControlText(int id) {
+    for (const auto& control : platform::GetDialogControls(platform::ActiveDialog()))
+        if (control.id == id) return control.text;
+    return "<no control>";
+}
+
+std::string WindowText(HWND window) { return platform::GetWindowInfo(window).text; }
+
+TEST(WholeSession, LogCommentAndCloseAppendsTheLineByteForByte) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "earlier line\r\n");
+    Script script;
+    script.Advance(3600 + 150)
+        .Then([] { EXPECT_EQ(WindowText(ClockWindow()), "Hourvex -- WORK.LOG"); })
+        .Choose(IDM_LOGCLOSE)
+        .Then([] {
+            EXPECT_EQ(ControlText(IDC_DATE), "03/05/26");
+            EXPECT_EQ(ControlText(IDC_TIME), "02:07PM");
+            EXPECT_EQ(ControlText(IDC_INTERVAL), "01:02");
+            EXPECT_EQ(ControlText(IDC_COMMENT), "");
+        })
+        .Type(IDC_COMMENT, "Quarterly report")
+        .Enter();
+    EXPECT_EQ(RunHourvex(desk, "WORK.LOG", script), 0);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string("earlier line\r\n") + START + "01:02\tQuarterly report\r\n");
+    EXPECT_FALSE(desk.FileExists("WORK.ILF"));
+    EXPECT_TRUE(desk.Boxes().empty());
+}
+
+TEST(WholeSession, CancelledCommentStillLogsTheLineAndRestartBeginsANewSession) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    Script script;
+    script.Advance(600).Choose(IDM_LOGRESTART).Type(IDC_COMMENT, "dropped").Escape()
+        .Advance(120)
+        .Then([] { EXPECT_EQ(Clock.elapsed, 120); })
+        .Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", script);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string(START) + "00:10\t\r\n" + "03/05/26\t02:17PM\t00:02\t\r\n");
+}
+
+TEST(StartUp, WithoutALogAsksNothingAndGreysTheLogCommands) {
+    Desk desk;
+    Script script;
+    script.Then([] {
+        EXPECT_EQ(WindowText(ClockWindow()), "Hourvex");
+        const auto items = ClockMenu();
+        for (UINT id : {IDM_EDITLOG, IDM_LOGCLOSE, IDM_LOGRESTART}) {
+            ASSERT_NE(FindItem(items, id), nullptr) << id;
+            EXPECT_TRUE(FindItem(items, id)->grayed) << id;
+        }
+        EXPECT_TRUE(FindItem(items, IDM_START)->checked);
+        EXPECT_FALSE(FindItem(items, IDM_STOP)->checked);
+        EXPECT_FALSE(FindItem(items, IDM_OPTIONS)->grayed);
+        EXPECT_FALSE(platform::ChooseMenuCommand(ClockWindow(), IDM_LOGCLOSE));
+    }).Choose(IDM_RESTART).Choose(SC_CLOSE);
+    EXPECT_EQ(RunHourvex(desk, "", script), 0);
+    EXPECT_TRUE(desk.Boxes().empty());
+}
+
+TEST(StartUp, TheCommandMenuHasNoDoubledSeparators) {
+    Desk desk;
+    Script script;
+    script.Then([] {
+        const auto items = ClockMenu();
+        ASSERT_FALSE(items.empty());
+        for (std::size_t i = 1; i < items.size(); ++i)
+            EXPECT_FALSE(items[i].separator && items[i - 1].separator) << "at position " << i;
+        for (UINT gone : {SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE, SC_SIZE})
+            EXPECT_EQ(FindItem(items, static_cast<UINT>(gone)), nullptr);
+        ASSERT_NE(FindItem(items, static_cast<UINT>(SC_CLOSE)), nullptr);
+        EXPECT_EQ(FindItem(items, static_cast<UINT>(SC_CLOSE))->text, "&Close without logging comment\tAlt+F4");
+        EXPECT_EQ(items.back().text, "&Help");
+    }).Choose(SC_CLOSE);
+    RunHourvex(desk, "", script);
+}
+
+TEST(StartUp, InitialStateOffShowsStoppedAndTheFaceRed) {
+    Desk desk;
+    desk.WriteSettings("[Hourvex]\nInitialState=off\n");
+    Script script;
+    script.Advance(600).Then([] {
+        EXPECT_TRUE(FindItem(ClockMenu(), IDM_STOP)->checked);
+        EXPECT_EQ(Clock.elapsed, 0);
+        const platform::Framebuffer* face = platform::GetFramebuffer(ClockWindow());
+        ASSERT_NE(face, nullptr);
+        ASSERT_EQ(face->width, 32);
+        EXPECT_EQ(face->At(0, 0), 0xFF0000u);
+    }).Choose(SC_CLOSE);
+    RunHourvex(desk, "", script);
+}
+
+struct MissingLogCase {
+    const char* name;
+    int answer;
+    bool created;
+    bool runs;
+};
+
+class MissingLog : public testing::TestWithParam<MissingLogCase> {};
+
+TEST_P(MissingLog, IsCreatedOrLeftOutOrEndsTheProgram) {
+    const MissingLogCase& c = GetParam();
+    Desk desk;
+    desk.QueueAnswer(c.answer);
+    bool ran = false;
+    Script script;
+    if (c.runs) script.Then([&] { ran = true; }).Choose(SC_CLOSE);
+    EXPECT_EQ(RunHourvex(desk, "NEW.LOG", script), 0);
+    ASSERT_EQ(desk.Boxes().size(), 1u);
+    EXPECT_EQ(desk.Boxes()[0].text, "Log file \"NEW.LOG\" is missing. Create it ?");
+    EXPECT_EQ(desk.Boxes()[0].caption, "Error");
+    EXPECT_EQ(desk.Boxes()[0].style, MB_ICONEXCLAMATION | MB_YESNOCANCEL);
+    EXPECT_EQ(desk.FileExists("NEW.LOG"), c.created);
+    EXPECT_EQ(ran, c.runs);
+    if (c.created) EXPECT_EQ(desk.ReadFile("NEW.LOG"), std::string(START) + "00:00\t\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MissingLog,
+                         testing::Values(MissingLogCase{"Yes", IDYES, true, true},
+                                         MissingLogCase{"No", IDNO, false, true},
+                                         MissingLogCase{"Cancel", IDCANCEL, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartUp, ReadOnlyLogIsRefused) {
+    Desk desk;
+    desk.WriteFile("RO.LOG", "kept\r\n");
+    ASSERT_EQ(chmod(desk.PathOf("RO.LOG").c_str(), 0444), 0);
+    EXPECT_EQ(RunHourvex(desk, "RO.LOG", Script()), 0);
+    EXPECT_EQ(desk.BoxTexts(), std::vector<std::string>{"Log file \"RO.LOG\" is not writeable!"});
+    EXPECT_EQ(desk.ReadFile("RO.LOG"), "kept\r\n");
+}
+
+TEST(StartUp, LogNameWithTheIncrementalSuffixIsRefused) {
+    Desk desk;
+    EXPECT_EQ(RunHourvex(desk, "JOB.ilf", Script()), 0);
+    EXPECT_EQ(desk.BoxTexts(), std::vector<std::string>{
+                                   "The log file name \"JOB.ilf\" has the same suffix as Hourvex's "
+                                   "Incremental Log Files. Please choose another name."});
+    EXPECT_FALSE(desk.FileExists("JOB.ilf"));
+}
+
+TEST(StartUp, CommandLineNameBecomesTheDefaultForTheOptionsDialog) {
+    Desk desk;
+    desk.WriteFile("JOB.LOG", "");
+    Script script;
+    script.Then([] {
+        EXPECT_STREQ(Names.defaultLogName, "JOB.LOG");
+        EXPECT_EQ(WindowText(ClockWindow()), "Hourvex -- JOB.LOG");
+    }).Choose(SC_CLOSE);
+    RunHourvex(desk, "JOB.LOG", script);
+}
+
+TEST(StartUp, DefaultLogNameIsUsedWithoutACommandLine) {
+    Desk desk;
+    ASSERT_EQ(mkdir(desk.PathOf("sub dir").c_str(), 0755), 0);
+    desk.WriteFile("sub dir/My Work.log", "");
+    desk.WriteSettings("[Hourvex]\nDfltFilename=" + desk.PathOf("sub dir/My Work.log") + "\n");
+    Script script;
+    script.Then([] { EXPECT_EQ(WindowText(ClockWindow()), "Hourvex -- My Work.log"); }).Choose(SC_CLOSE);
+    RunHourvex(desk, "", script);
+    EXPECT_EQ(desk.ReadFile("sub dir/My Work.log"), std::string(START) + "00:00\t\r\n");
+}
+
+// ---- recovery of a session that ended abruptly ----------------------------------------------
+
+constexpr const char* LEFTOVER = "01/02/91\t09:30AM\t01:15\r\n";
+constexpr const char* MERGE_QUESTION =
+    "An incremental log entry from a session starting on 01/02/91 at 09:30AM was found. The session "
+    "apparently ended abruptly before the log entry could be saved. It shows 01:15 hours. Merge with "
+    "current log file ?";
+
+TEST(Recovery, YesMergesTheLeftoverEntry) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    desk.WriteFile("WORK.ILF", LEFTOVER);
+    desk.QueueAnswer(IDYES);
+    Script script;
+    script.Then([&] { EXPECT_FALSE(desk.FileExists("WORK.ILF")); }).Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", script);
+    ASSERT_EQ(desk.Boxes().size(), 1u);
+    EXPECT_EQ(desk.Boxes()[0].text, MERGE_QUESTION);
+    EXPECT_EQ(desk.Boxes()[0].caption, "Notice");
+    EXPECT_EQ(desk.Boxes()[0].style, MB_ICONEXCLAMATION | MB_YESNOCANCEL);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string("01/02/91\t09:30AM\t01:15\t\r\n") + START + "00:00\t\r\n");
+}
+
+TEST(Recovery, YesWithThePromptOnAsksForAComment) {
+    Desk desk;
+    desk.WriteSettings("[Hourvex]\nLogComment=Yes\n");
+    desk.WriteFile("WORK.LOG", "");
+    desk.WriteFile("WORK.ILF", LEFTOVER);
+    desk.QueueAnswer(IDYES);
+    Script script;
+    script.Then([] { EXPECT_EQ(ControlText(IDC_INTERVAL), "01:15"); })
+        .Type(IDC_COMMENT, "the crash")
+        .Enter()
+        .Choose(IDM_RESTART)
+        .Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", script);
+    const std::string log = desk.ReadFile("WORK.LOG");
+    EXPECT_EQ(log.substr(0, log.find("\r\n") + 2), "01/02/91\t09:30AM\t01:15\tthe crash\r\n");
+}
+
+TEST(Recovery, NoDropsTheEntry) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    desk.WriteFile("WORK.ILF", LEFTOVER);
+    desk.QueueAnswer(IDNO);
+    Script script;
+    script.Then([&] { EXPECT_FALSE(desk.FileExists("WORK.ILF")); }).Choose(IDM_RESTART).Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", script);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG").find("01/02/91"), std::string::npos);
+}
+
+TEST(Recovery, CancelEndsTheProgramAndKeepsTheEntryForTheNextStart) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    desk.WriteFile("WORK.ILF", LEFTOVER);
+    desk.QueueAnswer(IDCANCEL);
+    EXPECT_EQ(RunHourvex(desk, "WORK.LOG", Script()), 0);
+    EXPECT_EQ(desk.ReadFile("WORK.ILF"), LEFTOVER);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), "");
+}
+
+TEST(Recovery, CorruptedEntryIsReportedAndDeleted) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    desk.WriteFile("WORK.ILF", "01/02/91 only-two\r\n");
+    Script script;
+    script.Answer(IDOK).Then([&] { EXPECT_FALSE(desk.FileExists("WORK.ILF")); }).Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", script);
+    ASSERT_EQ(desk.Boxes().size(), 1u);
+    EXPECT_EQ(desk.Boxes()[0].text,
+              "A corrupted incremental log entry from a previous session was found. The session apparently "
+              "ended abruptly before the log entry could be saved. You may wish to edit your log file to "
+              "reflect the missing time.");
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string(START) + "00:00\t\r\n");
+}
+
+// ---- autosave and Stop -----------------------------------------------------------------------
+
+TEST(Autosave, FirstTickSavesAtOnceThenEveryInterval) {
+    Desk desk;
+    desk.WriteSettings("[Hourvex]\nAutoSave=3min\n");
+    desk.WriteFile("WORK.LOG", "");
+    Script script;
+    script.Advance(59)
+        .Then([&] { EXPECT_FALSE(desk.FileExists("WORK.ILF")); })
+        .Advance(1)
+        .Then([&] { EXPECT_EQ(desk.ReadFile("WORK.ILF"), std::string(START) + "00:01\r\n"); })
+        .Advance(179)
+        .Then([&] { EXPECT_EQ(desk.ReadFile("WORK.ILF"), std::string(START) + "00:01\r\n"); })
+        .Advance(1)
+        .Then([&] { EXPECT_EQ(desk.ReadFile("WORK.ILF"), std::string(START) + "00:04\r\n"); })
+        .Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", script);
+    EXPECT_FALSE(desk.FileExists("WORK.ILF"));
+    EXPECT_FALSE(desk.FileExists("WORK.ILF~"));
+}
+
+TEST(Autosave, NeverSavesOnlyOnStop) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    Script script;
+    script.Advance(600)
+        .Then([&] { EXPECT_FALSE(desk.FileExists("WORK.ILF")); })
+        .Advance(30)
+        .Choose(IDM_STOP)
+        .Then([&] {
+            EXPECT_EQ(desk.ReadFile("WORK.ILF"), std::string(START) + "00:10\r\n");
+            EXPECT_EQ(Clock.elapsed, 630);
+            EXPECT_TRUE(FindItem(ClockMenu(), IDM_STOP)->checked);
+        })
+        .Advance(3600)
+        .Choose(IDM_START)
+        .Advance(60)
+        .Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", script);
+    // The stopped hour is not counted.
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string(START) + "00:11\t\r\n");
+}
+
+TEST(Autosave, AnUnwritableIncrementalLogIsToldOnceAndTheClosingLineIsStillWritten) {
+    Desk desk;
+    desk.WriteSettings("[Hourvex]\nAutoSave=3min\n");
+    desk.WriteFile("WORK.LOG", "");
+    platform::InjectFileFault("WORK.ILF~", platform::FileOperation::Create, ENOSPC);
+    Script script;
+    script.Advance(60).Answer(IDOK).Advance(1200).Choose(IDM_STOP).Choose(IDM_START).Advance(60).Choose(IDM_LOGCLOSE).Enter();
+    RunHourvex(desk, "WORK.LOG", script);
+    EXPECT_EQ(desk.BoxTexts(), std::vector<std::string>{"Can't create Intermediate Lock File \"WORK.ILF\""});
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string(START) + "00:22\t\r\n");
+    EXPECT_FALSE(desk.FileExists("WORK.ILF~"));
+}
+
+// ---- roll-over and refused timers -----------------------------------------------------------
+
+TEST(Rollover, AtOneHundredHoursLogsTheSessionAndStartsANewOne) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    Script script;
+    script.Advance(359999)
+        .Then([&] { EXPECT_EQ(desk.ReadFile("WORK.LOG"), ""); })
+        .Advance(1)
+        .Then([] {
+            EXPECT_EQ(Clock.elapsed, 0);
+            EXPECT_TRUE(Clock.running);
+        })
+        .Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", script);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string(START) + "100:00\t\r\n" + "03/09/26\t06:07PM\t00:00\t\r\n");
+}
+
+TEST(Timers, RefusedAtStartUpEndsTheProgramWithTheWarning) {
+    Desk desk;
+    platform::RefuseTimers(true);
+    EXPECT_EQ(RunHourvex(desk, "", Script()), 0);
+    ASSERT_EQ(desk.Boxes().size(), 1u);
+    EXPECT_EQ(desk.Boxes()[0].text, "Too many windows timers are active!");
+    EXPECT_EQ(desk.Boxes()[0].caption, "Hourvex");
+    EXPECT_EQ(desk.Boxes()[0].style, MB_ICONEXCLAMATION);
+}
+
+TEST(Timers, RefusedOnStartLeavesTheClockStoppedUnderAStartedMark) {
+    Desk desk;
+    desk.WriteSettings("[Hourvex]\nInitialState=off\n");
+    Script script;
+    script.Then([] { platform::RefuseTimers(true); })
+        .Choose(IDM_START)
+        .Answer(IDOK)
+        .Advance(120)
+        .Then([] {
+            EXPECT_FALSE(Clock.running);
+            EXPECT_EQ(Clock.elapsed, 0);
+            EXPECT_TRUE(FindItem(ClockMenu(), IDM_START)->checked);
+        })
+        .Choose(SC_CLOSE);
+    RunHourvex(desk, "", script);
+    EXPECT_EQ(desk.BoxTexts(), std::vector<std::string>{"Too many windows timers are active!"});
+}
+
+// ---- the end of the desktop session ---------------------------------------------------------
+
+TEST(EndOfSession, WithThePromptOnTheSessionIsOnDiskWhileTheCommentIsAsked) {
+    Desk desk;
+    desk.WriteSettings("[Hourvex]\nLogComment=Yes\n");
+    desk.WriteFile("WORK.LOG", "");
+    Script script;
+    script.Advance(630)
+        .EndSession()
+        .Then([&] {
+            EXPECT_EQ(desk.ReadFile("WORK.ILF"), std::string(START) + "00:10\r\n");
+            EXPECT_EQ(ControlText(IDC_INTERVAL), "00:10");
+        })
+        .Advance(600)   // ticks meanwhile change nothing of the line
+        .EndSession()   // a second request adds no second line
+        .Type(IDC_COMMENT, "logging out")
+        .Enter();
+    EXPECT_EQ(RunHourvex(desk, "WORK.LOG", script), 0);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string(START) + "00:10\tlogging out\r\n");
+    EXPECT_FALSE(desk.FileExists("WORK.ILF"));
+}
+
+TEST(EndOfSession, CountsTheSecondsSinceTheLastTick) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    Script script;
+    script.Advance(59 * 60 + 59).EndSession();
+    RunHourvex(desk, "WORK.LOG", script);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string(START) + "00:59\t\r\n");
+}
+
+TEST(Closing, AltF4LogsWithoutACommentAndEnds) {
+    Desk desk;
+    desk.WriteSettings("[Hourvex]\nLogComment=Yes\n");
+    desk.WriteFile("WORK.LOG", "");
+    Script script;
+    script.Advance(120).CloseFromFrame(scripted::MainWindow());
+    EXPECT_EQ(RunHourvex(desk, "WORK.LOG", script), 0);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string(START) + "00:02\t\r\n");
+}
+
+// ---- a log that cannot be written loses nothing ---------------------------------------------
+
+TEST(UnwritableLog, AtCloseTheSessionWaitsInTheIncrementalLogForTheNextStart) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "old\r\n");
+    platform::InjectFileFault("WORK.LOG", platform::FileOperation::Write, ENOSPC);
+    Script first;
+    first.Advance(300).Choose(SC_CLOSE).Answer(IDOK);
+    RunHourvex(desk, "WORK.LOG", first);
+    EXPECT_EQ(desk.BoxTexts(), std::vector<std::string>{
+                                   "Can't open log file \"WORK.LOG\" to save date and interval!"});
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), "old\r\n");
+    EXPECT_EQ(desk.ReadFile("WORK.ILF"), std::string(START) + "00:05\r\n");
+
+    platform::ClearFileFaults();
+    desk.QueueAnswer(IDYES);
+    Script second;
+    second.Choose(IDM_RESTART).Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", second);
+    const std::string log = desk.ReadFile("WORK.LOG");
+    EXPECT_EQ(log.substr(0, log.find("\r\n", 5) + 2), std::string("old\r\n") + START + "00:05\t\r\n");
+}
+
+TEST(UnwritableLog, AtRestartTheSessionGoesOnAndIsLoggedWhole) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    Script script;
+    script.Advance(600)
+        .Then([] { platform::InjectFileFault("WORK.LOG", platform::FileOperation::Open, EACCES); })
+        .Choose(IDM_RESTART)
+        .Answer(IDOK)
+        .Then([&] {
+            EXPECT_EQ(desk.ReadFile("WORK.ILF"), std::string(START) + "00:10\r\n");
+            EXPECT_TRUE(Clock.running);
+            platform::ClearFileFaults();
+        })
+        .Advance(300)
+        .Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", script);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string(START) + "00:15\t\r\n");
+    EXPECT_FALSE(desk.FileExists("WORK.ILF"));
+}
+
+TEST(UnwritableLog, AMergeThatCannotBeSavedKeepsTheEntryAndEnds) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    desk.WriteFile("WORK.ILF", LEFTOVER);
+    platform::InjectFileFault("WORK.LOG", platform::FileOperation::Flush, EIO);
+    desk.QueueAnswer(IDYES);
+    desk.QueueAnswer(IDOK);
+    EXPECT_EQ(RunHourvex(desk, "WORK.LOG", Script()), 0);
+    EXPECT_EQ(desk.ReadFile("WORK.ILF"), LEFTOVER);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), "");
+}
+
+// ---- settings changes and the icon ----------------------------------------------------------
+
+TEST(ClockWindow, SettingsChangeRereadsTheSeparatorsForLaterTexts) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    Script script;
+    script.Advance(4500)
+        .Then([&] { desk.WriteSettings("[intl]\nsTime=.\niTime=1\n"); })
+        .SettingsChanged()
+        .Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", script);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), "03/05/26\t14.07\t01.15\t\r\n");
+}
+
+TEST(ClockWindow, RefusesToOpenAndGivesItsIconForDragging) {
+    Desk desk;
+    Script script;
+    script.DoubleClick().Then([] {
+        EXPECT_TRUE(platform::GetWindowInfo(ClockWindow()).minimized);
+        EXPECT_EQ(SendMessage(ClockWindow(), WM_QUERYOPEN, 0, 0), 0);
+        EXPECT_NE(SendMessage(ClockWindow(), WM_QUERYDRAGICON, 0, 0), 0);
+    }).Choose(SC_CLOSE);
+    RunHourvex(desk, "", script);
+}
+
+TEST(EditLog, StartsTheEditorWithTheLogNameAsOneArgument) {
+    Desk desk;
+    desk.WriteFile("my log; $(x).txt", "");
+    desk.WriteFile("editor.sh", "#!/bin/sh\nexit 0\n");
+    ASSERT_EQ(chmod(desk.PathOf("editor.sh").c_str(), 0755), 0);
+    desk.WriteSettings("[Hourvex]\nEditor=\"" + desk.PathOf("editor.sh") + "\" --new-window\n");
+    Script script;
+    script.Choose(IDM_EDITLOG).Choose(SC_CLOSE);
+    RunHourvex(desk, "my log; $(x).txt", script);
+    ASSERT_EQ(desk.Launches().size(), 1u);
+    EXPECT_EQ(desk.Launches()[0].argv,
+              (std::vector<std::string>{desk.PathOf("editor.sh"), "--new-window", "my log; $(x).txt"}));
+    EXPECT_TRUE(desk.Boxes().empty());
+}
+
+TEST(EditLog, AnEditorThatCannotStartIsTold) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    desk.WriteSettings("[Hourvex]\nEditor=no-such-editor-anywhere\n");
+    Script script;
+    script.Choose(IDM_EDITLOG).Answer(IDOK).Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", script);
+    EXPECT_EQ(desk.BoxTexts(),
+              std::vector<std::string>{"Exec of editor failed. Check editor program name and PATH."});
+}
+
+}  // namespace
