@@ -1,0 +1,293 @@
+#include "logfiles/logfiles.h"
+#include "platform/testing.h"
+#include "tests/scripted/scripted.h"
+#include "timing/timing.h"
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string OLD_ENTRY = "01/01/91\t09:00AM\t00:30\r\n";
+const std::string OLD_LOG = "01/01/91\t09:00AM\t00:30\tearlier\r\n";
+
+void SetLogName(const char* name) {
+    std::strcpy(Names.logName, name);
+    MakeIncrementalName();
+}
+
+std::string IncrementalNameOf(const char* logName) {
+    SetLogName(logName);
+    return Names.incrementalName;
+}
+
+// A session that started on 5 March 1991 at 14:07 and has run 1 hour 15 minutes, shown with
+// the default international settings.
+void UseSession() {
+    Clock = {};
+    Clock.startStamp.tm_year = 91;
+    Clock.startStamp.tm_mon = 2;
+    Clock.startStamp.tm_mday = 5;
+    Clock.startStamp.tm_hour = 14;
+    Clock.startStamp.tm_min = 7;
+    Clock.elapsed = 4500;
+    Choices = {};
+    Choices.formatChoice = IDC_HHMM;
+    Intl = {};
+    std::strcpy(Intl.sDate, "/");
+    std::strcpy(Intl.sTime, ":");
+    std::strcpy(Intl.s1159, "AM");
+    std::strcpy(Intl.s2359, "PM");
+    std::strcpy(Intl.sDecimal, ".");
+}
+
+// Runs the calls in the desk's folder, where the files are.
+void InFolder(scripted::Desk& desk, const std::function<void()>& calls) {
+    desk.Run(
+        [&] {
+            calls();
+            return 0;
+        },
+        scripted::Script{});
+    EXPECT_FALSE(desk.RunFailed());
+}
+
+class LogFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Names = {};
+        UseSession();
+        SetLogName("WORK.LOG");
+    }
+};
+
+int Append(scripted::Desk& desk, const char* date, const char* time, const char* elapsed, const char* comment) {
+    int saved = -1;
+    InFolder(desk, [&] { saved = AppendLogLine(nullptr, date, time, elapsed, comment); });
+    return saved;
+}
+
+TEST(IncrementalName, SuffixReplacedOrAdded) {
+    struct Row {
+        const char *log, *incremental;
+    } rows[] = {
+        {"WORK.LOG", "WORK.ILF"},
+        {"WORK", "WORK.ILF"},
+        {"WORK.", "WORK.ILF"},
+        {"A.B.C", "A.B.ILF"},
+        {"C:\\DIR.X\\LG", "C:\\DIR.ILF"},
+        {"ab.cdef", "ab.ILF"},          // the '.' fifth from the end still starts the suffix
+        {"ab.cdefg", "ab.cdefg.ILF"},   // sixth from the end: too far back
+        {".LOG", ".ILF"},
+        {"", ".ILF"},
+        {"notes.\xE6\x97\xA5\xE6\x9C\xAC", "notes.ILF"},   // characters counted, not bytes
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.log);
+        EXPECT_EQ(IncrementalNameOf(row.log), row.incremental);
+    }
+}
+
+TEST(IncrementalName, LongestLogNameStillFits) {
+    std::string longest(NAME_SIZE - 1, 'n');
+    EXPECT_EQ(IncrementalNameOf(longest.c_str()), longest + ".ILF");
+}
+
+TEST(LogNameAcceptable, RefusesTheIncrementalSuffixInAnyCase) {
+    struct Row {
+        const char* name;
+        int acceptable;
+    } rows[] = {
+        {"TIME.ILF", 0}, {"time.ilf", 0}, {"x.iLf", 0}, {"A.B.ILF", 0},
+        {"TIME.IL", 1},  {"TIME.ILFX", 1}, {"ILF", 1},  {"", 1}, {"TIME.LOG", 1},
+        {"ILF.X", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(LogNameAcceptable(row.name), row.acceptable);
+    }
+}
+
+TEST_F(LogFileTest, IncrementalLogHoldsTheSessionLineAndReadsBack) {
+    scripted::Desk desk;
+    desk.WriteFile("WORK.ILF", "a much longer line that must go entirely\r\n");
+    int result = -1;
+    IncrementalEntry entry{};
+    IncrementalRead read = IncrementalRead::Absent;
+    InFolder(desk, [&] {
+        result = WriteIncrementalLog();
+        read = ReadIncrementalLog(&entry);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(desk.ReadFile("WORK.ILF"), "03/05/91\t02:07PM\t01:15\r\n");
+    EXPECT_FALSE(desk.FileExists("WORK.ILF~"));
+    EXPECT_EQ(read, IncrementalRead::Found);
+    EXPECT_STREQ(entry.date, "03/05/91");
+    EXPECT_STREQ(entry.time, "02:07PM");
+    EXPECT_STREQ(entry.elapsed, "01:15");
+}
+
+TEST_F(LogFileTest, StaleTemporaryIsReplacedByTheNextWrite) {
+    scripted::Desk desk;
+    desk.WriteFile("WORK.ILF~", "left by a crash, longer than the new line\r\n");
+    int result = -1;
+    InFolder(desk, [&] { result = WriteIncrementalLog(); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(desk.ReadFile("WORK.ILF"), "03/05/91\t02:07PM\t01:15\r\n");
+    EXPECT_FALSE(desk.FileExists("WORK.ILF~"));
+}
+
+TEST_F(LogFileTest, FailedIncrementalWriteKeepsTheOldFileAndNoTemporary) {
+    struct Row {
+        const char* name;
+        platform::FileOperation operation;
+        const char* faultyFile;
+    } rows[] = {
+        {"create", platform::FileOperation::Create, "WORK.ILF~"},
+        {"write", platform::FileOperation::Write, "WORK.ILF~"},
+        {"flush", platform::FileOperation::Flush, "WORK.ILF~"},
+        {"rename", platform::FileOperation::Rename, "WORK.ILF"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        scripted::Desk rowDesk;
+        rowDesk.WriteFile("WORK.ILF", OLD_ENTRY);
+        int result = 0;
+        rowDesk.Run(
+            [&] {
+                platform::InjectFileFault(row.faultyFile, row.operation, ENOSPC);
+                result = WriteIncrementalLog();
+                return 0;
+            },
+            scripted::Script{});
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(rowDesk.ReadFile("WORK.ILF"), OLD_ENTRY);
+        EXPECT_FALSE(rowDesk.FileExists("WORK.ILF~"));
+    }
+}
+
+TEST_F(LogFileTest, IncrementalReadBack) {
+    std::string longToken(70, 't');
+    struct Row {
+        const char* name;
+        std::optional<std::string> content;   // none: no file
+        IncrementalRead result;
+        std::string date, time, elapsed;
+    } rows[] = {
+        {"three fields", "01/02/91\t09:30AM\t01:15\r\n", IncrementalRead::Found, "01/02/91", "09:30AM", "01:15"},
+        {"absent", std::nullopt, IncrementalRead::Absent, "", "", ""},
+        {"two tokens", "01/02/91\t09:30AM\r\n", IncrementalRead::Corrupted, "", "", ""},
+        {"empty", "", IncrementalRead::Corrupted, "", "", ""},
+        {"only blanks", " \t\r\n ", IncrementalRead::Corrupted, "", "", ""},
+        {"blank in marker", "01/02/91\t09:30 AM\t01:15\r\n", IncrementalRead::Found, "01/02/91", "09:30", "AM"},
+        {"runs of delimiters", "\r\n  a \t\t b\n\nc d e", IncrementalRead::Found, "a", "b", "c"},
+        {"hand-edited long token", longToken + " b c\r\n", IncrementalRead::Found, longToken, "b", "c"},
+        {"cut after 80 bytes", "a b " + std::string(96, 'c'), IncrementalRead::Found, "a", "b",
+         std::string(76, 'c')},
+        {"cut inside a character", "a b " + std::string(75, 'c') + "\xC3\xA9 d", IncrementalRead::Found, "a", "b",
+         std::string(75, 'c')},
+        {"third token beyond 80 bytes", std::string(78, 'a') + " b c", IncrementalRead::Corrupted, "", "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        scripted::Desk rowDesk;
+        if (row.content) rowDesk.WriteFile("WORK.ILF", *row.content);
+        IncrementalEntry entry{};
+        IncrementalRead result = IncrementalRead::Absent;
+        rowDesk.Run(
+            [&] {
+                result = ReadIncrementalLog(&entry);
+                return 0;
+            },
+            scripted::Script{});
+        EXPECT_EQ(result, row.result);
+        if (row.result != IncrementalRead::Found) continue;
+        EXPECT_EQ(entry.date, row.date);
+        EXPECT_EQ(entry.time, row.time);
+        EXPECT_EQ(entry.elapsed, row.elapsed);
+    }
+}
+
+TEST_F(LogFileTest, DeleteRemovesTheFileAndAStaleTemporary) {
+    scripted::Desk desk;
+    desk.WriteFile("WORK.ILF", OLD_ENTRY);
+    desk.WriteFile("WORK.ILF~", "stale");
+    desk.WriteFile("WORK.LOG", OLD_LOG);
+    InFolder(desk, [] { DeleteIncrementalLog(); });
+    EXPECT_FALSE(desk.FileExists("WORK.ILF"));
+    EXPECT_FALSE(desk.FileExists("WORK.ILF~"));
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), OLD_LOG);
+}
+
+TEST_F(LogFileTest, LineIsAppendedWithItsFourFields) {
+    scripted::Desk desk;
+    desk.WriteFile("WORK.LOG", OLD_LOG);
+    EXPECT_EQ(Append(desk, "03/05/91", "02:07PM", "01:15", "met with Bob"), 1);
+    EXPECT_EQ(Append(desk, "03/06/91", "09:00AM", "00:45", ""), 1);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"),
+              OLD_LOG + "03/05/91\t02:07PM\t01:15\tmet with Bob\r\n" + "03/06/91\t09:00AM\t00:45\t\r\n");
+    EXPECT_TRUE(desk.Boxes().empty());
+}
+
+TEST_F(LogFileTest, TabsAndLineBreaksInFieldsBecomeBlanks) {
+    scripted::Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    EXPECT_EQ(Append(desk, "03/05/91", "02:07PM", "01:15", "pasted\tcomment\r\nsecond\nline\r"), 1);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), "03/05/91\t02:07PM\t01:15\tpasted comment  second line \r\n");
+}
+
+TEST_F(LogFileTest, LongestFieldsMakeAWholeLine) {
+    scripted::Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    std::string date(80, 'd'), time(80, 't'), elapsed(80, 'e'), comment(79, 'c');
+    EXPECT_EQ(Append(desk, date.c_str(), time.c_str(), elapsed.c_str(), comment.c_str()), 1);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), date + "\t" + time + "\t" + elapsed + "\t" + comment + "\r\n");
+}
+
+TEST_F(LogFileTest, OverlongCommentIsCutToWholeCharacters) {
+    scripted::Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    std::string accents;
+    for (int i = 0; i < 40; ++i) accents += "\xC3\xA9";   // 80 bytes
+    EXPECT_EQ(Append(desk, "d", "t", "e", accents.c_str()), 1);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), "d\tt\te\t" + accents.substr(0, 78) + "\r\n");
+}
+
+TEST_F(LogFileTest, UnsavedLineIsToldAndLeavesTheLogAsItWas) {
+    struct Row {
+        const char* name;
+        std::optional<platform::FileOperation> fault;   // none: the log does not exist
+    } rows[] = {
+        {"missing log", std::nullopt},
+        {"open refused", platform::FileOperation::Open},
+        {"write fails", platform::FileOperation::Write},
+        {"flush fails", platform::FileOperation::Flush},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        scripted::Desk rowDesk;
+        if (row.fault) rowDesk.WriteFile("WORK.LOG", OLD_LOG);
+        rowDesk.QueueAnswer(IDOK);
+        int saved = -1;
+        rowDesk.Run(
+            [&] {
+                if (row.fault) platform::InjectFileFault("WORK.LOG", *row.fault, EIO);
+                saved = AppendLogLine(nullptr, "03/05/91", "02:07PM", "01:15", "lost");
+                return 0;
+            },
+            scripted::Script{});
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(rowDesk.ReadFile("WORK.LOG"), row.fault ? OLD_LOG : "");
+        EXPECT_EQ(rowDesk.FileExists("WORK.LOG"), row.fault.has_value());
+        ASSERT_EQ(rowDesk.Boxes().size(), 1u);
+        EXPECT_EQ(rowDesk.Boxes()[0].text, "Can't open log file \"WORK.LOG\" to save date and interval!");
+        EXPECT_EQ(rowDesk.Boxes()[0].style, MB_ICONEXCLAMATION);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "logfiles/logfiles.h"
+#include "settings/settings.h"
+#include "tests/scripted/scripted.h"
+#include "timing/timing.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void InFolder(scripted::Desk& desk, const std::function<void()>& calls) {
+    desk.Run(
+        [&] {
+            calls();
+            return 0;
+        },
+        scripted::Script{});
+    EXPECT_FALSE(desk.RunFailed());
+}
+
+// The settings file for one value of one key; nullptr: the key is absent.
+std::string SettingsWith(const char* key, const char* value) {
+    std::string text = "[Hourvex]\n";
+    if (value) text += std::string(key) + "=" + value + "\n";
+    return text;
+}
+
+struct ChoiceRow {
+    const char* value;   // nullptr: the key is absent
+    std::int16_t choice;
+};
+
+void ExpectChoices(const char* key, void (*read)(), const std::int16_t& choice,
+                   std::initializer_list<ChoiceRow> rows) {
+    for (const ChoiceRow& row : rows) {
+        SCOPED_TRACE(::testing::Message() << key << "=" << (row.value ? row.value : "(absent)"));
+        scripted::Desk desk;
+        desk.WriteSettings(SettingsWith(key, row.value));
+        Choices = {};
+        InFolder(desk, read);
+        EXPECT_EQ(choice, row.choice);
+    }
+}
+
+TEST(WordsEqual, FoldsOnlyAToZ) {
+    struct Row {
+        const char *a, *b;
+        bool equal;
+    } rows[] = {
+        {"hh.hh", "HH.HH", true},   {"Never", "nEVER", true},    {"", "", true},
+        {"on", "on ", false},       {" on", "on", false},        {"12min", "12 min", false},
+        {"\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9", false},       {"hh.h", "hh.hh", false},
+        {"@", "`", false},          {"[", "{", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.a << " / " << row.b);
+        EXPECT_EQ(WordsEqual(row.a, row.b), row.equal);
+        EXPECT_EQ(WordsEqual(row.b, row.a), row.equal);
+    }
+}
+
+TEST(ReadSettings, InitialStateIsOnOnlyForOn) {
+    ExpectChoices("InitialState", ReadInitialStateSetting, Choices.initialChoice,
+                  {{nullptr, IDC_ON}, {"ON", IDC_ON}, {"on", IDC_ON}, {"oN", IDC_ON}, {"off", IDC_OFF},
+                   {"yes", IDC_OFF}, {"1", IDC_OFF}, {"", IDC_OFF}});
+}
+
+TEST(ReadSettings, PromptIsOffOnlyForNo) {
+    ExpectChoices("LogComment", ReadPromptSetting, Choices.promptChoice,
+                  {{nullptr, IDC_NO}, {"no", IDC_NO}, {"NO", IDC_NO}, {"Yes", IDC_YES}, {"N", IDC_YES},
+                   {"none", IDC_YES}, {"", IDC_YES}});
+}
+
+TEST(ReadSettings, AutosaveWordOrNever) {
+    ExpectChoices("AutoSave", ReadAutosaveSetting, Choices.autosaveChoice,
+                  {{nullptr, IDC_NEVER}, {"3min", IDC_3MIN}, {"6MIN", IDC_6MIN}, {"12MIN", IDC_12MIN},
+                   {"30min", IDC_30MIN}, {"1Hr", IDC_1HR}, {"never", IDC_NEVER}, {"12 min", IDC_NEVER},
+                   {"15min", IDC_NEVER}, {"hourly", IDC_NEVER}, {"", IDC_NEVER}});
+}
+
+TEST(ReadSettings, FormatWordOrHoursAndMinutes) {
+    std::string longWord = "hh.hh" + std::string(100, 'h');
+    ExpectChoices("Format", ReadFormatSetting, Choices.formatChoice,
+                  {{nullptr, IDC_HHMM}, {"hh.h", IDC_HHH}, {"HH.HH", IDC_HHHH}, {"hh:mm", IDC_HHMM},
+                   {"hh:m", IDC_HHMM}, {"hh.hhh", IDC_HHMM}, {longWord.c_str(), IDC_HHMM}});
+}
+
+TEST(ReadSettings, TextsWithDefaultsAndCapacities) {
+    std::string tooLong(200, 'f');
+    std::string straddling = std::string(142, 'e') + "\xC3\xA9";   // the accent would end at byte 144
+    struct Row {
+        const char* settings;
+        std::string defaultLog, editor;
+    } rows[] = {
+        {"", "", "notepad.exe"},
+        {"[Hourvex]\nDfltFilename=work.log\nEditor=vi -R\n", "work.log", "vi -R"},
+        {"[hourvex]\nEditor=\n", "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.settings);
+        scripted::Desk desk;
+        desk.WriteSettings(row.settings);
+        Names = {};
+        InFolder(desk, [] {
+            ReadDefaultLogSetting();
+            ReadEditorSetting();
+        });
+        EXPECT_EQ(Names.defaultLogName, row.defaultLog);
+        EXPECT_EQ(Names.editorName, row.editor);
+    }
+    scripted::Desk desk;
+    desk.WriteSettings("[Hourvex]\nDfltFilename=" + tooLong + "\nEditor=" + straddling + "\n");
+    InFolder(desk, [] {
+        ReadDefaultLogSetting();
+        ReadEditorSetting();
+    });
+    EXPECT_EQ(Names.defaultLogName, tooLong.substr(0, NAME_SIZE - 1));
+    EXPECT_EQ(Names.editorName, std::string(142, 'e'));
+}
+
+TEST(WriteSettings, SaveWritesEveryKeyInOrderAndReadsBack) {
+    scripted::Desk desk;
+    desk.WriteSettings("; kept\n");
+    Choices = {IDC_HHHH, IDC_12MIN, IDC_ON, IDC_YES};
+    Names = {};
+    std::strcpy(Names.editorName, "vi");
+    InFolder(desk, [] {
+        WriteInitialStateSetting();
+        WriteAutosaveSetting();
+        WriteFormatSetting();
+        WritePromptSetting();
+        WriteDefaultLogSetting();
+        WriteEditorSetting();
+    });
+    EXPECT_EQ(desk.ReadSettings(),
+              "; kept\n\n[Hourvex]\nInitialState=on\nAutoSave=12min\nFormat=hh.hh\nLogComment=Yes\n"
+              "DfltFilename=\nEditor=vi\n");
+
+    Choices = {};
+    Names = {};
+    InFolder(desk, [] {
+        ReadPromptSetting();
+        ReadDefaultLogSetting();
+        ReadEditorSetting();
+        ReadInitialStateSetting();
+        ReadAutosaveSetting();
+        ReadFormatSetting();
+    });
+    EXPECT_EQ(Choices.formatChoice, IDC_HHHH);
+    EXPECT_EQ(Choices.autosaveChoice, IDC_12MIN);
+    EXPECT_EQ(Choices.initialChoice, IDC_ON);
+    EXPECT_EQ(Choices.promptChoice, IDC_YES);
+    EXPECT_STREQ(Names.defaultLogName, "");
+    EXPECT_STREQ(Names.editorName, "vi");
+}
+
+TEST(WriteSettings, ChoicesOutsideTheirGroupAreNotWritten) {
+    scripted::Desk desk;
+    desk.WriteSettings("[Hourvex]\nFormat=hh.h\n");
+    Choices = {IDC_NEVER, 0, IDC_HHMM, IDC_ON};
+    InFolder(desk, [] {
+        WriteInitialStateSetting();
+        WriteAutosaveSetting();
+        WriteFormatSetting();
+        WritePromptSetting();
+    });
+    EXPECT_EQ(desk.ReadSettings(), "[Hourvex]\nFormat=hh.h\n");
+}
+
+}  // namespace
