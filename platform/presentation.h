@@ -101,6 +101,10 @@ public:
     virtual void WindowChanged(HWND) {}   // text, visibility, enabled state, style
     virtual void WindowDestroyed(HWND) {}
     virtual void WindowPainted(HWND) {}   // new pixels to show
+    // A rectangle of the pixels was filled (FillRect, erasing, a resize's clearing): text
+    // drawn there is gone. ScrollWindow moved the pixels, and the text on them, by (dx, dy).
+    virtual void PixelsFilled(HWND, const RECT& /*filled*/) {}
+    virtual void PixelsScrolled(HWND, int /*dx*/, int /*dy*/) {}
     virtual void ScrollBarChanged(HWND) {}
     virtual void MenuChanged(HMENU) {}
     virtual void MessageBoxOpened(const MessageBoxInfo&) {}
@@ -117,6 +121,7 @@ public:
 
 // Installs the presentation (not owned) that the core uses from now on.
 void UsePresentation(Presentation* presentation);
+// Never NULL: until a presentation is installed, a headless one on the system clock.
 Presentation* CurrentPresentation();
 
 // Installs the resources that LoadIcon, LoadString and the dialogs look things up in.

@@ -1,0 +1,223 @@
+// core.h — the headless core's own records and the helpers its source files share. Not for the
+// program: the program sees only win.h, a presentation only presentation.h.
+//
+// Every handle the core gives out is a number from one counter, cast to the handle type and
+// looked up in the maps below; a handle is never dereferenced, so a stale one simply finds
+// nothing. All state lives in one CoreState record that ResetPlatformState replaces whole.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/presentation.h"
+#include "platform/testing.h"
+#include "platform/win.h"
+
+namespace platform::core {
+
+using Handle = std::uintptr_t;
+
+template <typename H>
+Handle Id(H handle) { return reinterpret_cast<Handle>(handle); }
+template <typename H>
+H As(Handle id) { return reinterpret_cast<H>(id); }
+
+struct ClassRecord {
+    std::string name;
+    WindowProcedure procedure = nullptr;
+    UINT style = 0;
+    HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+};
+
+struct ScrollBarRecord {
+    int minimum = 0;
+    int maximum = 0;
+    int position = 0;
+};
+
+struct WindowRecord {
+    HWND handle = nullptr;
+    std::string className;
+    WindowProcedure procedure = nullptr;
+    std::string text;
+    DWORD style = 0;
+    RECT outer{};
+    bool visible = false;
+    bool minimized = false;
+    bool enabled = true;
+    bool isDialog = false;
+    bool destroying = false;
+    HWND owner = nullptr;
+    Framebuffer pixels;
+    // The update region is kept as its bounding rectangle, which is all BeginPaint reports.
+    bool invalid = false;
+    RECT update{};
+    bool erase = false;
+    std::uint64_t invalidSince = 0;   // orders WM_PAINT: the oldest invalidation first
+    ScrollBarRecord vertical;
+    ScrollBarRecord horizontal;
+    HMENU systemMenu = nullptr;
+};
+
+struct MenuItem {
+    UINT id = 0;
+    std::string text;
+    UINT flags = 0;   // MF_SEPARATOR, MF_CHECKED, MF_GRAYED, MF_DISABLED
+};
+
+struct MenuRecord {
+    HWND window = nullptr;
+    std::vector<MenuItem> items;
+};
+
+struct TimerRecord {
+    HWND window = nullptr;
+    UINT id = 0;
+    UINT period = 0;
+    std::int64_t due = 0;
+    std::uint64_t order = 0;   // breaks ties between timers due at the same moment
+};
+
+struct BrushRecord {
+    COLORREF color = 0;
+    bool stock = false;   // the default brush of every context; never deleted
+};
+
+struct ContextRecord {
+    HWND window = nullptr;
+    RECT clip{};
+    bool fromPaint = false;
+    HGDIOBJ brush = nullptr;
+    int backgroundMode = OPAQUE;
+    COLORREF backgroundColor = RGB(255, 255, 255);
+    COLORREF textColor = RGB(0, 0, 0);
+};
+
+struct IconRecord {
+    std::string name;
+    Framebuffer pixels;
+};
+
+enum class CursorShape { Arrow, Wait };
+
+struct DialogRecord {
+    HWND window = nullptr;
+    const DialogTemplate* dialogTemplate = nullptr;
+    DialogProcedure procedure = nullptr;
+    std::vector<ControlInfo> controls;
+    bool ended = false;
+    int result = 0;
+};
+
+struct MessageBoxRecord {
+    MessageBoxInfo info;
+    bool answered = false;
+    int answer = 0;
+};
+
+struct CoreState {
+    Handle nextHandle = 0x100;
+    ATOM nextAtom = 0xC000;
+    std::uint64_t nextOrder = 1;
+
+    std::map<std::string, ClassRecord> classes;   // by name folded to upper case
+    std::map<Handle, WindowRecord> windows;
+    std::vector<HWND> creationOrder;
+
+    std::deque<MSG> queue;
+    bool quitPosted = false;
+    int quitCode = 0;
+
+    std::vector<TimerRecord> timers;
+    bool refuseTimers = false;
+
+    std::map<Handle, MenuRecord> menus;
+    std::map<Handle, BrushRecord> brushes;
+    HGDIOBJ stockBrush = nullptr;
+    std::map<Handle, ContextRecord> contexts;
+    std::map<Handle, IconRecord> icons;
+    std::map<Handle, CursorShape> cursors;
+    HCURSOR cursor = nullptr;   // NULL until SetCursor: the arrow
+    int cursorShowCount = 0;
+
+    std::map<Handle, DialogRecord> dialogs;   // by dialog window
+    std::vector<HWND> openDialogs;           // innermost last
+    std::vector<MessageBoxRecord> openBoxes; // innermost last
+    int boxSerial = 0;
+};
+
+// What stays installed across ResetPlatformState.
+struct Installation {
+    Presentation* presentation = nullptr;
+    ResourceTable resources{};
+};
+
+CoreState& State();
+Installation& Installed();
+// The installed presentation, or a headless one on the system clock when none is.
+Presentation& Shown();
+
+Handle NewHandle();
+WindowRecord* FindWindow(HWND window);
+MenuRecord* FindMenu(HMENU menu);
+DialogRecord* FindDialog(HWND dialog);
+ContextRecord* FindContext(HDC dc);
+
+// Texts compared without regard to letter case fold only A to Z.
+std::string FoldCase(const char* text);
+bool SameName(const char* a, const char* b);
+// A resource name given as MAKEINTRESOURCE(number) is no text; such names are never found.
+bool IsTextName(LPCSTR name);
+
+std::uint32_t PixelOf(COLORREF color);   // 0x00RRGGBB
+RECT Intersection(const RECT& a, const RECT& b);
+RECT Union(const RECT& a, const RECT& b);
+bool IsEmpty(const RECT& r);
+RECT ClientRect(const WindowRecord& window);
+
+// windows.cpp
+void SetEnabled(HWND window, bool enabled);   // notifies only on a change
+// Adds the rectangle (NULL: the whole client area), clipped to the client area, to the
+// update region.
+void Invalidate(WindowRecord& window, const RECT* rect, bool erase);
+const ClassRecord* ClassOf(const WindowRecord& window);
+
+// dialogs.cpp
+LRESULT DialogWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// queue.cpp
+enum class Taken { Message, Quit, Done };
+// Takes the next message as GetMessage does; with a `done` predicate, gives up (Done) as soon
+// as it holds, checked each time the presentation returns from waiting.
+Taken TakeMessage(MSG* msg, const std::function<bool()>& done);
+// The loop of every modal dialog and message box: the ordinary loop until `done`. Meeting
+// WM_QUIT it posts the quit again and returns, so the loop outside ends as well.
+void RunModalLoop(const std::function<bool()>& done);
+void DropQueuedMessages(HWND window);
+
+// timers.cpp
+bool NextTimerDue(std::int64_t* due);
+bool TakeDueTimer(MSG* msg, std::int64_t now);
+void DropTimers(HWND window);
+
+// menus.cpp
+void DropMenu(HWND window);
+// The index of an item by command (separators never match) or by position; -1 for none.
+int FindMenuItem(const MenuRecord& menu, UINT item, UINT flags);
+std::vector<MenuItem> PlatformSystemMenu();
+
+// gdi.cpp
+void DropContexts(HWND window);
+// Fills rect within clip and the client area; tells the presentation what was covered.
+void FillClipped(WindowRecord& window, const RECT& rect, const RECT& clip, COLORREF color);
+
+// messagebox.cpp
+MessageBoxRecord* FindBox(int serial);
+
+}  // namespace platform::core

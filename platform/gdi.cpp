@@ -1,0 +1,291 @@
+// gdi.cpp — device contexts, brushes, filling, text and scrolling on each window's pixels.
+#include "platform/core.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::core {
+
+namespace {
+
+HGDIOBJ StockBrush() {
+    CoreState& s = State();
+    if (!s.stockBrush) {
+        Handle id = NewHandle();
+        s.brushes.emplace(id, BrushRecord{RGB(255, 255, 255), true});
+        s.stockBrush = As<HGDIOBJ>(id);
+    }
+    return s.stockBrush;
+}
+
+HDC NewContext(HWND window, const RECT& clip, bool fromPaint) {
+    Handle id = NewHandle();
+    ContextRecord c;
+    c.window = window;
+    c.clip = clip;
+    c.fromPaint = fromPaint;
+    c.brush = StockBrush();
+    State().contexts.emplace(id, c);
+    return As<HDC>(id);
+}
+
+BrushRecord* FindBrush(HGDIOBJ object) {
+    auto& brushes = State().brushes;
+    auto it = brushes.find(Id(object));
+    return it == brushes.end() ? nullptr : &it->second;
+}
+
+ScrollBarRecord* FindBar(HWND window, int bar) {
+    WindowRecord* w = FindWindow(window);
+    if (!w) return nullptr;
+    if (bar == SB_VERT) return &w->vertical;
+    if (bar == SB_HORZ) return &w->horizontal;
+    return nullptr;
+}
+
+void RedrawBar(HWND window, BOOL redraw) {
+    if (redraw) Shown().ScrollBarChanged(window);
+}
+
+}  // namespace
+
+void DropContexts(HWND window) {
+    std::erase_if(State().contexts, [window](const auto& entry) { return entry.second.window == window; });
+}
+
+void FillClipped(WindowRecord& window, const RECT& rect, const RECT& clip, COLORREF color) {
+    RECT r = Intersection(Intersection(rect, clip), ClientRect(window));
+    if (IsEmpty(r)) return;
+    std::uint32_t pixel = PixelOf(color);
+    Framebuffer& f = window.pixels;
+    for (int y = r.top; y < r.bottom; ++y)
+        std::fill_n(f.pixels.begin() + static_cast<std::ptrdiff_t>(y) * f.width + r.left, r.right - r.left, pixel);
+    Shown().PixelsFilled(window.handle, r);
+}
+
+}  // namespace platform::core
+
+using namespace platform;
+using namespace platform::core;
+
+HDC GetDC(HWND window) {
+    WindowRecord* w = FindWindow(window);
+    if (!w) return nullptr;
+    return NewContext(window, ClientRect(*w), false);
+}
+
+int ReleaseDC(HWND window, HDC dc) {
+    ContextRecord* c = FindContext(dc);
+    if (!c || c->window != window || c->fromPaint) return 0;
+    State().contexts.erase(Id(dc));
+    if (FindWindow(window)) Shown().WindowPainted(window);
+    return 1;
+}
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* ps) {
+    WindowRecord* w = FindWindow(window);
+    if (!w || !ps) return nullptr;
+    RECT paint = w->invalid ? Intersection(w->update, ClientRect(*w)) : RECT{0, 0, 0, 0};
+    bool erase = w->invalid && w->erase;
+    // Validated before the erase, so that what the erase or the paint invalidates again is
+    // painted by the next WM_PAINT.
+    w->invalid = false;
+    w->erase = false;
+    w->update = RECT{0, 0, 0, 0};
+    HDC dc = NewContext(window, paint, true);
+    ps->hdc = dc;
+    ps->rcPaint = paint;
+    ps->fErase = FALSE;
+    if (erase) ps->fErase = SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    return dc;
+}
+
+BOOL EndPaint(HWND window, const PAINTSTRUCT* ps) {
+    if (!ps) return FALSE;
+    ContextRecord* c = FindContext(ps->hdc);
+    if (!c || c->window != window || !c->fromPaint) return FALSE;
+    State().contexts.erase(Id(ps->hdc));
+    if (FindWindow(window)) Shown().WindowPainted(window);
+    return TRUE;
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+    Handle id = NewHandle();
+    State().brushes.emplace(id, BrushRecord{color & 0x00FFFFFF, false});
+    return As<HBRUSH>(id);
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    ContextRecord* c = FindContext(dc);
+    if (!c || !FindBrush(object)) return nullptr;
+    HGDIOBJ previous = c->brush;
+    c->brush = object;
+    return previous;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    BrushRecord* b = FindBrush(object);
+    if (!b) return FALSE;
+    for (const auto& [id, c] : State().contexts)
+        if (c.brush == object) return FALSE;
+    if (b->stock) return TRUE;
+    State().brushes.erase(Id(object));
+    return TRUE;
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    ContextRecord* c = FindContext(dc);
+    BrushRecord* b = FindBrush(brush);
+    if (!c || !b || !rect) return 0;
+    WindowRecord* w = FindWindow(c->window);
+    if (!w) return 0;
+    FillClipped(*w, *rect, c->clip, b->color);
+    return 1;
+}
+
+int SetBkMode(HDC dc, int mode) {
+    ContextRecord* c = FindContext(dc);
+    if (!c || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    int previous = c->backgroundMode;
+    c->backgroundMode = mode;
+    return previous;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+    ContextRecord* c = FindContext(dc);
+    if (!c) return 0;
+    COLORREF previous = c->backgroundColor;
+    c->backgroundColor = color;
+    return previous;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+    ContextRecord* c = FindContext(dc);
+    if (!c) return 0;
+    COLORREF previous = c->textColor;
+    c->textColor = color;
+    return previous;
+}
+
+BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int length) {
+    ContextRecord* c = FindContext(dc);
+    if (!c || !text || length < 0) return FALSE;
+    WindowRecord* w = FindWindow(c->window);
+    if (!w) return FALSE;
+    std::size_t n = strnlen(text, static_cast<std::size_t>(length));
+    RECT clip = Intersection(c->clip, ClientRect(*w));
+    Shown().DrawText(c->window, w->pixels, x, y, std::string(text, n), c->textColor, clip);
+    return TRUE;
+}
+
+BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics) {
+    if (!FindContext(dc) || !metrics) return FALSE;
+    *metrics = Shown().FontMetrics();
+    return TRUE;
+}
+
+void ScrollWindow(HWND window, int dx, int dy, const RECT*, const RECT*) {
+    WindowRecord* w = FindWindow(window);
+    if (!w || (dx == 0 && dy == 0)) return;
+    Framebuffer& f = w->pixels;
+    int width = f.width, height = f.height;
+    std::vector<std::uint32_t> before = f.pixels;
+    for (int y = 0; y < height; ++y) {
+        int sy = y - dy;
+        if (sy < 0 || sy >= height) continue;
+        for (int x = 0; x < width; ++x) {
+            int sx = x - dx;
+            if (sx < 0 || sx >= width) continue;
+            f.pixels[static_cast<std::size_t>(y) * width + x] = before[static_cast<std::size_t>(sy) * width + sx];
+        }
+    }
+    // What was waiting to be painted moved with the pixels.
+    if (w->invalid) {
+        RECT moved{w->update.left + dx, w->update.top + dy, w->update.right + dx, w->update.bottom + dy};
+        w->update = Intersection(moved, ClientRect(*w));
+        if (IsEmpty(w->update)) w->invalid = false;
+    }
+    Shown().PixelsScrolled(window, dx, dy);
+    w = FindWindow(window);
+    if (!w) return;
+    if (dy > 0) {
+        RECT band{0, 0, width, std::min(dy, height)};
+        Invalidate(*w, &band, true);
+    } else if (dy < 0) {
+        RECT band{0, std::max(height + dy, 0), width, height};
+        Invalidate(*w, &band, true);
+    }
+    if (dx > 0) {
+        RECT band{0, 0, std::min(dx, width), height};
+        Invalidate(*w, &band, true);
+    } else if (dx < 0) {
+        RECT band{std::max(width + dx, 0), 0, width, height};
+        Invalidate(*w, &band, true);
+    }
+}
+
+void SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw) {
+    ScrollBarRecord* b = FindBar(window, bar);
+    if (!b) return;
+    b->minimum = minimum;
+    b->maximum = maximum;
+    b->position = std::clamp(b->position, std::min(minimum, maximum), std::max(minimum, maximum));
+    RedrawBar(window, redraw);
+}
+
+int SetScrollPos(HWND window, int bar, int position, BOOL redraw) {
+    ScrollBarRecord* b = FindBar(window, bar);
+    if (!b) return 0;
+    int previous = b->position;
+    b->position = std::clamp(position, std::min(b->minimum, b->maximum), std::max(b->minimum, b->maximum));
+    RedrawBar(window, redraw);
+    return previous;
+}
+
+int GetScrollPos(HWND window, int bar) {
+    ScrollBarRecord* b = FindBar(window, bar);
+    return b ? b->position : 0;
+}
+
+void GetScrollRange(HWND window, int bar, int* minimum, int* maximum) {
+    ScrollBarRecord* b = FindBar(window, bar);
+    if (minimum) *minimum = b ? b->minimum : 0;
+    if (maximum) *maximum = b ? b->maximum : 0;
+}
+
+COLORREF PaletteColor(char letter) {
+    switch (letter) {
+    case 'k': return RGB(0x00, 0x00, 0x00);
+    case 'r': return RGB(0x80, 0x00, 0x00);
+    case 'g': return RGB(0x00, 0x80, 0x00);
+    case 'y': return RGB(0x80, 0x80, 0x00);
+    case 'b': return RGB(0x00, 0x00, 0x80);
+    case 'm': return RGB(0x80, 0x00, 0x80);
+    case 'c': return RGB(0x00, 0x80, 0x80);
+    case 'w': return RGB(0xC0, 0xC0, 0xC0);
+    case 'K': return RGB(0x80, 0x80, 0x80);
+    case 'R': return RGB(0xFF, 0x00, 0x00);
+    case 'G': return RGB(0x00, 0xFF, 0x00);
+    case 'Y': return RGB(0xFF, 0xFF, 0x00);
+    case 'B': return RGB(0x00, 0x00, 0xFF);
+    case 'M': return RGB(0xFF, 0x00, 0xFF);
+    case 'C': return RGB(0x00, 0xFF, 0xFF);
+    case 'W': return RGB(0xFF, 0xFF, 0xFF);
+    default: return RGB(0x00, 0x00, 0x00);
+    }
+}
+
+namespace platform {
+
+ScrollBarInfo GetScrollBar(HWND window, int bar) {
+    ScrollBarInfo info;
+    ScrollBarRecord* b = FindBar(window, bar);
+    if (!b) return info;
+    info.minimum = b->minimum;
+    info.maximum = b->maximum;
+    info.position = b->position;
+    info.visible = !(b->minimum == 0 && b->maximum == 0);
+    return info;
+}
+
+}  // namespace platform
