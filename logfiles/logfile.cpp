@@ -9,8 +9,7 @@
 namespace {
 
 constexpr const char* INCREMENTAL_SUFFIX = "ILF";
-// The suffix is looked for among the last five characters only: a '.' further back belongs
-// to something other than a DOS-style suffix of up to three letters (plus a slack of one).
+// Only the last five characters are looked at: room for a '.' and a suffix of up to four.
 constexpr int SUFFIX_WINDOW = 5;
 
 constexpr std::size_t TOKEN_BYTES = INCREMENTAL_TOKEN_SIZE - 1;   // 80
