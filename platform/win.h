@@ -561,6 +561,12 @@ UINT WinExec(LPCSTR command, LPCSTR file, UINT show);
 // as crt::time, crt::localtime, crt::stat and crt::remove.
 // ---------------------------------------------------------------------------------------------
 
+// <sys/stat.h> defines S_IWRITE as a macro, which would turn crt::S_IWRITE into a number
+// wherever it is included; it is included here once, and its macro dropped, so the order of
+// includes does not matter.
+#include <sys/stat.h>
+#undef S_IWRITE
+
 namespace crt {
 
 typedef std::int64_t time_t;   // seconds since 1970, 64 bits
