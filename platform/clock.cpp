@@ -3,7 +3,6 @@
 #include "platform/presentation.h"
 #include "platform/win.h"
 
-#include <chrono>
 #include <ctime>
 
 namespace {
@@ -14,15 +13,6 @@ struct TimeRecords {
 };
 
 TimeRecords timeRecords;
-
-std::int64_t NowMilliseconds() {
-    if (platform::Presentation* presentation = platform::CurrentPresentation())
-        return presentation->NowMilliseconds();
-    // Before a presentation is installed there is still a time of day.
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 // Division that rounds toward minus infinity, so a moment before 1970 falls in the second it
 // belongs to.
@@ -36,7 +26,7 @@ std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
 namespace crt {
 
 time_t time(time_t* result) {
-    time_t now = FloorDivide(NowMilliseconds(), 1000);
+    time_t now = FloorDivide(platform::CurrentPresentation()->NowMilliseconds(), 1000);
     if (result) *result = now;
     return now;
 }

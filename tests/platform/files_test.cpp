@@ -1,0 +1,190 @@
+// The file calls: what the log files rely on, the status query that decides by the mode
+// bits, and the fault seam.
+#include <cerrno>
+#include <functional>
+#include <string>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/testing.h"
+#include "platform/win.h"
+#include "tests/platform/kernel_fixtures.h"
+
+namespace {
+
+using kernel_test::ReadBytes;
+using kernel_test::TempFolder;
+using kernel_test::WriteBytes;
+
+class FilesTest : public ::testing::Test {
+protected:
+    ~FilesTest() override { platform::ClearFileFaults(); }
+
+    std::string Path(const char* name) const { return folder_.PathOf(name); }
+
+    static int Write(HFILE file, const std::string& bytes) {
+        return _lwrite(file, bytes.data(), static_cast<UINT>(bytes.size()));
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(FilesTest, CreateTruncatesAndWritesAppendAtTheEnd) {
+    std::string log = Path("WORK.LOG");
+    WriteBytes(log, "old contents that must go");
+    HFILE file = _lcreat(log.c_str(), 0);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(Write(file, "first\r\n"), 7);
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(ReadBytes(log), "first\r\n");
+
+    OFSTRUCT info;
+    file = OpenFile(log.c_str(), &info, OF_READWRITE);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(info.nErrCode, 0);
+    EXPECT_STREQ(info.szPathName, log.c_str());
+    EXPECT_EQ(_llseek(file, 0, FILE_END), 7);
+    EXPECT_EQ(Write(file, "second\r\n"), 8);
+    EXPECT_EQ(_lcommit(file), 0);
+    EXPECT_EQ(_llseek(file, 2, FILE_BEGIN), 2);
+    char buffer[64] = {};
+    EXPECT_EQ(_lread(file, buffer, sizeof buffer), 13);
+    EXPECT_STREQ(buffer, "rst\r\nsecond\r\n");
+    EXPECT_EQ(_lchsize(file, 5), 0);
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(ReadBytes(log), "first");
+}
+
+TEST_F(FilesTest, OpenFailsForAMissingFileWithItsError) {
+    OFSTRUCT info;
+    std::string missing = Path("missing.log");
+    EXPECT_EQ(OpenFile(missing.c_str(), &info, OF_READ), HFILE_ERROR);
+    EXPECT_EQ(info.nErrCode, ENOENT);
+    EXPECT_STREQ(info.szPathName, missing.c_str());
+    EXPECT_FALSE(ReadBytes(missing));
+}
+
+TEST_F(FilesTest, ReadOnlyOpenRefusesWrites) {
+    std::string log = Path("WORK.LOG");
+    WriteBytes(log, "kept");
+    OFSTRUCT info;
+    HFILE file = OpenFile(log.c_str(), &info, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(Write(file, "x"), -1);
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(ReadBytes(log), "kept");
+}
+
+TEST_F(FilesTest, FilesAreClosedInStartedPrograms) {
+    HFILE file = _lcreat(Path("WORK.LOG").c_str(), 0);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_TRUE(::fcntl(file, F_GETFD) & FD_CLOEXEC);
+    _lclose(file);
+}
+
+TEST_F(FilesTest, StatusDecidesWritableByTheModeBits) {
+    std::string log = Path("WORK.LOG");
+    WriteBytes(log, "12345");
+    crt::stat_t info{};
+    ASSERT_EQ(crt::stat(log.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, 5);
+    EXPECT_EQ(info.st_mode & crt::S_IWRITE, crt::S_IWRITE);
+    EXPECT_TRUE(info.writable);
+
+    // Root may write any file; the program must still see this one as read-only.
+    ASSERT_EQ(::chmod(log.c_str(), 0444), 0);
+    ASSERT_EQ(crt::stat(log.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode, 0444u);
+    EXPECT_FALSE(info.writable);
+
+    errno = 0;
+    EXPECT_EQ(crt::stat(Path("missing.log").c_str(), &info), -1);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(FilesTest, RemoveRenameAndFolderSync) {
+    std::string from = Path("a.tmp");
+    std::string to = Path("WORK.LOG");
+    WriteBytes(from, "new");
+    WriteBytes(to, "old");
+    EXPECT_EQ(crt::rename(from.c_str(), to.c_str()), 0);
+    EXPECT_EQ(ReadBytes(to), "new");
+    EXPECT_FALSE(ReadBytes(from));
+    EXPECT_EQ(crt::syncfolder(to.c_str()), 0);
+    EXPECT_EQ(crt::remove(to.c_str()), 0);
+    EXPECT_FALSE(ReadBytes(to));
+    EXPECT_EQ(crt::remove(to.c_str()), -1);
+    EXPECT_EQ(crt::syncfolder(Path("no-folder/x").c_str()), -1);
+}
+
+TEST_F(FilesTest, InjectedFaultsFailTheirCallWithTheirError) {
+    std::string log = Path("WORK.LOG");
+    std::string other = Path("OTHER.LOG");
+    struct Row {
+        const char* name;
+        platform::FileOperation operation;
+        int error;
+        std::function<int()> call;
+    } rows[] = {
+        {"open", platform::FileOperation::Open, EACCES,
+         [&] { OFSTRUCT info; return OpenFile(log.c_str(), &info, OF_READ); }},
+        {"create", platform::FileOperation::Create, EROFS, [&] { return _lcreat(log.c_str(), 0); }},
+        {"write", platform::FileOperation::Write, ENOSPC,
+         [&] {
+             OFSTRUCT info;
+             HFILE file = OpenFile(log.c_str(), &info, OF_WRITE);
+             int result = Write(file, "more");
+             _lclose(file);
+             return result;
+         }},
+        {"flush", platform::FileOperation::Flush, EIO,
+         [&] {
+             OFSTRUCT info;
+             HFILE file = OpenFile(log.c_str(), &info, OF_WRITE);
+             int result = _lcommit(file);
+             _lclose(file);
+             return result;
+         }},
+        {"truncate", platform::FileOperation::Truncate, EPERM,
+         [&] {
+             OFSTRUCT info;
+             HFILE file = OpenFile(log.c_str(), &info, OF_WRITE);
+             int result = _lchsize(file, 0);
+             _lclose(file);
+             return result;
+         }},
+        {"rename onto the name", platform::FileOperation::Rename, EXDEV,
+         [&] { return crt::rename(other.c_str(), log.c_str()); }},
+        {"delete", platform::FileOperation::Delete, EBUSY, [&] { return crt::remove(log.c_str()); }},
+    };
+    for (const Row& row : rows) {
+        WriteBytes(log, "kept");
+        WriteBytes(other, "other");
+        // Matched by the last path component as well as by the whole name.
+        platform::InjectFileFault("WORK.LOG", row.operation, row.error);
+        errno = 0;
+        EXPECT_EQ(row.call(), -1) << row.name;
+        EXPECT_EQ(errno, row.error) << row.name;
+        EXPECT_EQ(ReadBytes(log), "kept") << row.name;
+        platform::ClearFileFaults();
+        EXPECT_NE(row.call(), -1) << row.name << " after ClearFileFaults";
+    }
+}
+
+TEST_F(FilesTest, FaultFromTheCountedCallOnAndForNoOtherFile) {
+    std::string log = Path("WORK.LOG");
+    platform::InjectFileFault(log, platform::FileOperation::Create, ENOSPC, 2);
+    for (int call = 0; call < 4; ++call) {
+        HFILE file = _lcreat(log.c_str(), 0);
+        EXPECT_EQ(file == HFILE_ERROR, call >= 2) << "call " << call;
+        if (file != HFILE_ERROR) _lclose(file);
+    }
+    HFILE other = _lcreat(Path("OTHER.LOG").c_str(), 0);
+    EXPECT_NE(other, HFILE_ERROR);
+    _lclose(other);
+}
+
+}  // namespace
