@@ -1,0 +1,336 @@
+// The program's resources as data: the help text's shape, the dialog templates' controls, the
+// icon's pixels, and the table the platform finds them in.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/presentation.h"
+#include "resources/ids.h"
+#include "resources/resources.h"
+
+namespace {
+
+const char* HelpLine(UINT id) {
+    for (int i = 0; i < HelpTextCount; ++i)
+        if (HelpText[i].id == id) return HelpText[i].text;
+    return nullptr;
+}
+
+// Lines that carry the program's own words, kept exactly.
+struct KeptLine {
+    UINT id;
+    const char* text;
+};
+
+const KeptLine Headings[] = {
+    {102, "INTRODUCTION"},
+    {110, "USING HOURVEX"},
+    {117, "USING HOURVEX WITH A LOG FILE"},
+    {133, "INCREMENTAL LOG FILE"},
+    {148, "SYSTEM MENU"},
+    {182, "HOURVEX OPTIONS"},
+    {218, "WINDOWS RELEASES SUPPORTED"},
+    {222, "LIMITATIONS"},
+    {225, "LEGAL"},
+    {228, "TRADEMARKS"},
+    {232, "DISTRIBUTION"},
+    {236, "THE PITCH"},
+};
+
+const KeptLine Quoted[] = {
+    {115, "Manager group. Hourvex only runs as an icon."},
+    {130, "The date and time formats are set by the International options"},
+    {131, "chosen under Windows Control Panel."},
+    {146, "the suffix .ILF ."},
+    {152, "Start Clock! resumes the clock, turning its frame and numerals"},
+    {153, "light green."},
+    {155, "Stop Clock! suspends the clock, turning its frame and numerals red."},
+    {195, "this file.) If Never is selected, Hourvex saves"},
+    {196, "the incremental value only when the user suspends the clock."},
+    {205, "default file name should not be given the suffix .ILF."},
+    {208, "should spawn to edit or view the log. Notepad is the default."},
+    {212, "The Save button writes the current Options menu settings"},
+    {213, "to the WIN.INI file."},
+    {219, "Hourvex runs under Windows 3.0 in real, standard,"},
+    {220, "and 386 enhanced modes."},
+    {223, "Hourvex restarts on rolling over at 100 hours."},
+};
+
+TEST(HelpText, HasItsLinesAtExactlyTheIdentifiersThatHoldText) {
+    const std::set<UINT> empty = {101, 109, 116, 126, 132, 142, 147, 151, 154, 156, 159,
+                                  166, 169, 172, 177, 181, 184, 188, 191, 197, 201, 206,
+                                  211, 214, 217, 221, 224, 227, 231, 235, 239, 243};
+    ASSERT_EQ(empty.size(), 32u);
+    EXPECT_EQ(HelpTextCount, HELP_TEXT_LINES - 32);
+    UINT previous = 0;
+    for (int i = 0; i < HelpTextCount; ++i) {
+        const StringResource& line = HelpText[i];
+        EXPECT_GT(line.id, previous) << "identifiers out of order or repeated at " << line.id;
+        previous = line.id;
+        EXPECT_GE(line.id, HELP_FIRST_STRING);
+        EXPECT_LT(line.id, HELP_FIRST_STRING + HELP_TEXT_LINES);
+        EXPECT_EQ(empty.count(line.id), 0u) << line.id << " should be an empty line";
+        ASSERT_NE(line.text, nullptr);
+        EXPECT_GT(std::strlen(line.text), 0u) << "an empty line has no entry: " << line.id;
+    }
+}
+
+TEST(HelpText, EveryLineFitsTheWindowAndIsPlainText) {
+    std::set<UINT> quoted;
+    for (const KeptLine& line : Quoted) quoted.insert(line.id);
+    for (int i = 0; i < HelpTextCount; ++i) {
+        const std::string text = HelpText[i].text;
+        // The quoted lines only have to fit the 80-byte buffer they are loaded into.
+        const std::size_t limit = quoted.count(HelpText[i].id) ? HELP_LINE_SIZE - 1 : 69;
+        EXPECT_LE(text.size(), limit) << HelpText[i].id << ": " << text;
+        for (char c : text) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << HelpText[i].id << ": " << text;
+        EXPECT_NE(text.back(), ' ') << HelpText[i].id;
+    }
+}
+
+TEST(HelpText, HeadingsStandAloneAfterAnEmptyLineAndQuotedLinesAreExact) {
+    for (const KeptLine& heading : Headings) {
+        ASSERT_NE(HelpLine(heading.id), nullptr) << heading.id;
+        EXPECT_STREQ(HelpLine(heading.id), heading.text);
+        EXPECT_EQ(HelpLine(heading.id - 1), nullptr) << heading.text << " must follow an empty line";
+        EXPECT_NE(HelpLine(heading.id + 1), nullptr) << heading.text << " must be followed by its body";
+    }
+    for (const KeptLine& line : Quoted) {
+        ASSERT_NE(HelpLine(line.id), nullptr) << line.id;
+        EXPECT_STREQ(HelpLine(line.id), line.text);
+    }
+    EXPECT_STREQ(HelpLine(100), "              HOURVEX");
+    EXPECT_STREQ(HelpLine(244), COPYRIGHT_LINE);
+    for (UINT id = 122; id <= 125; ++id) {
+        const std::string number = "   " + std::to_string(id - 121) + ") ";
+        EXPECT_EQ(std::string(HelpLine(id)).substr(0, number.size()), number) << id;
+    }
+    for (UINT id = 240; id <= 242; ++id) {
+        const std::string text = HelpLine(id);
+        EXPECT_EQ(text.substr(0, 4), "    ") << id;
+        EXPECT_NE(text[4], ' ') << id;
+    }
+}
+
+TEST(HelpText, LoadsThroughTheResourceTableLineByLine) {
+    platform::UseResources(ProgramResources);
+    char line[HELP_LINE_SIZE];
+    EXPECT_EQ(LoadString(nullptr, 244, line, sizeof line), static_cast<int>(std::strlen(COPYRIGHT_LINE)));
+    EXPECT_STREQ(line, COPYRIGHT_LINE);
+    EXPECT_EQ(LoadString(nullptr, 101, line, sizeof line), 0);
+    EXPECT_STREQ(line, "");
+    EXPECT_EQ(LoadString(nullptr, 245, line, sizeof line), 0);
+    EXPECT_EQ(LoadString(nullptr, 99, line, sizeof line), 0);
+}
+
+struct TemplateRow {
+    const DialogTemplate* dialog;
+    const char* name;
+    int x, y, width, height;
+    int controlCount;
+};
+
+TEST(DialogTemplates, AreFramedPopupsAtTheirPlaces) {
+    const TemplateRow rows[] = {
+        {&OptionsTemplate, "OPTIONS", 54, 3, 184, 185, 24},
+        {&CommentTemplate, "LOGCMMNT", 31, 41, 252, 76, 11},
+        {&AboutTemplate, "ABOUT", 73, 29, 184, 132, 12},
+    };
+    for (const TemplateRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const DialogTemplate& d = *row.dialog;
+        EXPECT_STREQ(d.name, row.name);
+        EXPECT_EQ(d.style, 0x80400000u);
+        EXPECT_EQ(d.x, row.x);
+        EXPECT_EQ(d.y, row.y);
+        EXPECT_EQ(d.width, row.width);
+        EXPECT_EQ(d.height, row.height);
+        EXPECT_EQ(d.controlCount, row.controlCount);
+        ASSERT_NE(d.caption, nullptr);
+        EXPECT_STREQ(d.caption, "");
+        for (int i = 0; i < d.controlCount; ++i) {
+            const DialogControl& c = d.controls[i];
+            EXPECT_EQ(c.style & (WS_CHILD | WS_VISIBLE), WS_CHILD | WS_VISIBLE) << i;
+            // Every control stays inside its dialog.
+            EXPECT_LE(c.x + c.width, d.width) << i;
+            EXPECT_LE(c.y + c.height, d.height) << i;
+        }
+        // Save (OK) is the one default push button.
+        int defaults = 0;
+        for (int i = 0; i < d.controlCount; ++i)
+            if (d.controls[i].kind == ControlKind::Button && (d.controls[i].style & 0xF) == BS_DEFPUSHBUTTON) {
+                ++defaults;
+                EXPECT_EQ(d.controls[i].id, IDOK);
+            }
+        EXPECT_EQ(defaults, 1);
+    }
+}
+
+std::vector<int> Identifiers(const DialogTemplate& d, DWORD mustHave = 0) {
+    std::vector<int> ids;
+    for (int i = 0; i < d.controlCount; ++i)
+        if ((d.controls[i].style & mustHave) == mustHave) ids.push_back(d.controls[i].id);
+    return ids;
+}
+
+TEST(DialogTemplates, ControlsComeInTabOrder) {
+    EXPECT_EQ(Identifiers(OptionsTemplate),
+              (std::vector<int>{-1, -1, 204, 205, 206, -1, 213, 214, -1, 207, 208, 209, 210, 211, 212, -1, 216, 215,
+                                -1, 217, -1, 226, IDOK, IDCANCEL}));
+    // Tab stops at every radio button, both fields and both buttons; Yes before No.
+    EXPECT_EQ(Identifiers(OptionsTemplate, WS_TABSTOP),
+              (std::vector<int>{204, 205, 206, 213, 214, 207, 208, 209, 210, 211, 212, 216, 215, 217, 226, IDOK,
+                                IDCANCEL}));
+    EXPECT_EQ(Identifiers(CommentTemplate), (std::vector<int>{-1, -1, 221, -1, 222, -1, 227, -1, 223, IDOK, IDCANCEL}));
+    EXPECT_EQ(Identifiers(CommentTemplate, WS_TABSTOP), (std::vector<int>{223, IDOK, IDCANCEL}));
+    EXPECT_EQ(Identifiers(AboutTemplate), (std::vector<int>{-1, -1, -1, 200, -1, -1, 107, -1, 110, 109, -1, IDOK}));
+    EXPECT_EQ(Identifiers(AboutTemplate, WS_TABSTOP), (std::vector<int>{IDOK}));
+}
+
+struct ControlRow {
+    const DialogTemplate* dialog;
+    int index;
+    ControlKind kind;
+    int id;
+    const char* text;
+    int x, y, width, height;
+    DWORD style;
+};
+
+constexpr DWORD CV = WS_CHILD | WS_VISIBLE;
+
+TEST(DialogTemplates, SpotChecksOfControls) {
+    const ControlRow rows[] = {
+        {&OptionsTemplate, 0, ControlKind::Static, -1, "Hourvex Options", 9, 7, 167, 8, CV | SS_CENTER | WS_GROUP},
+        {&OptionsTemplate, 1, ControlKind::Button, -1, "Clock Format", 10, 16, 108, 28, CV | BS_GROUPBOX},
+        {&OptionsTemplate, 2, ControlKind::Button, IDC_HHMM, "hh:&mm   ", 14, 28, 36, 12,
+         CV | BS_RADIOBUTTON | WS_TABSTOP},
+        {&OptionsTemplate, 6, ControlKind::Button, IDC_ON, "&On", 128, 30, 22, 10, CV | BS_RADIOBUTTON | WS_TABSTOP},
+        {&OptionsTemplate, 13, ControlKind::Button, IDC_30MIN, "3&0 min.", 98, 60, 32, 12,
+         CV | BS_RADIOBUTTON | WS_TABSTOP},
+        {&OptionsTemplate, 15, ControlKind::Button, -1, "Prompt for Comment on Exit", 10, 96, 170, 26, CV | BS_GROUPBOX},
+        {&OptionsTemplate, 18, ControlKind::Static, -1, "&Default Log File:", 10, 130, 56, 8, CV | SS_LEFT},
+        {&OptionsTemplate, 19, ControlKind::Edit, IDC_DFLTFILE, "", 68, 128, 112, 12,
+         CV | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+        {&OptionsTemplate, 21, ControlKind::Edit, IDC_EDITOR, "", 68, 144, 112, 12,
+         CV | ES_LEFT | WS_BORDER | WS_TABSTOP},
+        {&OptionsTemplate, 22, ControlKind::Button, IDOK, "&Save", 10, 160, 66, 18,
+         CV | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+        {&OptionsTemplate, 23, ControlKind::Button, IDCANCEL, "&Cancel", 114, 160, 66, 18,
+         CV | BS_PUSHBUTTON | WS_TABSTOP},
+        {&CommentTemplate, 0, ControlKind::Static, -1, "Log Comment", 92, 2, 66, 8, CV | SS_CENTER | WS_GROUP},
+        {&CommentTemplate, 6, ControlKind::Static, IDC_INTERVAL, "", 194, 28, 42, 8, CV | SS_LEFT},
+        {&CommentTemplate, 7, ControlKind::Static, -1, "Enter a &comment for the log:", 8, 28, 96, 8, CV | SS_LEFT},
+        {&CommentTemplate, 8, ControlKind::Edit, IDC_COMMENT, "", 8, 38, 238, 12,
+         CV | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+        {&CommentTemplate, 9, ControlKind::Button, IDOK, "&Save", 38, 56, 66, 18,
+         CV | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+        {&AboutTemplate, 3, ControlKind::Static, 200, COPYRIGHT_LINE, 6, 34, 174, 8, 0x50020001},
+        {&AboutTemplate, 10, ControlKind::Static, -1, "HOURVEX", 8, 74, 16, 26, 0x50000003},
+        {&AboutTemplate, 11, ControlKind::Button, IDOK, "OK", 65, 111, 54, 17, 0x50030001},
+    };
+    for (const ControlRow& row : rows) {
+        SCOPED_TRACE(std::string(row.dialog->name) + " control " + std::to_string(row.index));
+        const DialogControl& c = row.dialog->controls[row.index];
+        EXPECT_EQ(c.kind, row.kind);
+        EXPECT_EQ(c.id, row.id);
+        EXPECT_STREQ(c.text, row.text);
+        EXPECT_EQ(c.x, row.x);
+        EXPECT_EQ(c.y, row.y);
+        EXPECT_EQ(c.width, row.width);
+        EXPECT_EQ(c.height, row.height);
+        EXPECT_EQ(c.style, row.style);
+    }
+}
+
+TEST(DialogTemplates, OptionRadioButtonsCarryTheirLabelsAndNeverStartAGroup) {
+    const KeptLine labels[] = {
+        {IDC_HHMM, "hh:&mm   "}, {IDC_HHH, "&hh.h"},    {IDC_HHHH, "&hh.hh"},   {IDC_NEVER, "&Never"},
+        {IDC_3MIN, "&3 min."},   {IDC_6MIN, "&6 min."}, {IDC_12MIN, "&12 min."}, {IDC_30MIN, "3&0 min."},
+        {IDC_1HR, "1 h&r."},     {IDC_ON, "&On"},       {IDC_OFF, "O&ff"},      {IDC_NO, "&No"},
+        {IDC_YES, "&Yes"},
+    };
+    for (const KeptLine& label : labels) {
+        const DialogControl* found = nullptr;
+        for (int i = 0; i < OptionsTemplate.controlCount; ++i)
+            if (OptionsTemplate.controls[i].id == static_cast<int>(label.id)) found = &OptionsTemplate.controls[i];
+        ASSERT_NE(found, nullptr) << label.id;
+        EXPECT_STREQ(found->text, label.text);
+        EXPECT_EQ(found->kind, ControlKind::Button);
+        EXPECT_EQ(found->style, WS_CHILD | WS_VISIBLE | BS_RADIOBUTTON | WS_TABSTOP) << label.id;
+    }
+}
+
+TEST(DialogTemplates, AboutBoxStylesAndTextsFitTheirControls) {
+    const DWORD styles[] = {0x50020001, 0x50000001, 0x50000001, 0x50020001, 0x50000001, 0x50000001,
+                            0x50000001, 0x50000001, 0x50000001, 0x50000001, 0x50000003, 0x50030001};
+    ASSERT_EQ(AboutTemplate.controlCount, 12);
+    for (int i = 0; i < 12; ++i) {
+        const DialogControl& c = AboutTemplate.controls[i];
+        EXPECT_EQ(c.style, styles[i]) << i;
+        // The system font averages 8 pixels, a dialog unit is a quarter of that.
+        if ((c.style & 0xF) != SS_ICON) {
+            EXPECT_LE(static_cast<int>(std::strlen(c.text)), c.width / 4) << i << ": " << c.text;
+        }
+    }
+    EXPECT_STREQ(AboutTemplate.controls[0].text, "Hourvex");
+    EXPECT_STREQ(AboutTemplate.controls[1].text, "A Personal Time Logger for Windows");
+    EXPECT_STREQ(AboutTemplate.controls[2].text, "Version 1.00");
+}
+
+TEST(ProgramIcon, IsABrightGreenFrameAroundASmallReadingOnBlack) {
+    ASSERT_STREQ(HourvexIcon.name, "HOURVEX");
+    int lit = 0;
+    for (int y = 0; y < 32; ++y) {
+        ASSERT_NE(HourvexIcon.rows[y], nullptr);
+        const std::string row = HourvexIcon.rows[y];
+        ASSERT_EQ(row.size(), 32u) << "row " << y;
+        for (int x = 0; x < 32; ++x) {
+            const char letter = row[x];
+            ASSERT_TRUE(letter == 'k' || letter == 'G') << "row " << y << " column " << x;
+            const bool border = x == 0 || y == 0 || x == 31 || y == 31;
+            if (border) {
+                EXPECT_EQ(letter, 'G') << "border at " << x << "," << y;
+            } else if (letter == 'G') {
+                ++lit;
+                // The reading stands near the middle, clear of the border.
+                EXPECT_TRUE(x >= 4 && x <= 27 && y >= 8 && y <= 23) << x << "," << y;
+            }
+        }
+        // Nothing lies right inside the frame: a thin border, not a thick one.
+        if (y > 1 && y < 30) {
+            EXPECT_EQ(row[1], 'k');
+            EXPECT_EQ(row[30], 'k');
+        }
+    }
+    EXPECT_GT(lit, 20);
+}
+
+TEST(ProgramIcon, LoadsByNameWithItsPixels) {
+    platform::UseResources(ProgramResources);
+    HICON icon = LoadIcon(nullptr, "Hourvex");
+    ASSERT_NE(icon, nullptr);
+    const platform::Framebuffer* pixels = platform::GetIconPixels(icon);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(pixels->width, 32);
+    ASSERT_EQ(pixels->height, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            EXPECT_EQ(pixels->At(x, y), HourvexIcon.rows[y][x] == 'G' ? 0x00FF00u : 0x000000u) << x << "," << y;
+}
+
+TEST(ResourceTable, HoldsTheIconTheThreeDialogsAndTheHelpText) {
+    ASSERT_EQ(ProgramResources.iconCount, 1);
+    EXPECT_STREQ(ProgramResources.icons[0].name, "HOURVEX");
+    ASSERT_EQ(ProgramResources.dialogCount, 3);
+    EXPECT_STREQ(ProgramResources.dialogs[0].name, "OPTIONS");
+    EXPECT_STREQ(ProgramResources.dialogs[1].name, "LOGCMMNT");
+    EXPECT_STREQ(ProgramResources.dialogs[2].name, "ABOUT");
+    EXPECT_EQ(ProgramResources.strings, HelpText);
+    EXPECT_EQ(ProgramResources.stringCount, HelpTextCount);
+}
+
+}  // namespace
