@@ -1,0 +1,270 @@
+// Drawing on a window's pixels: clipping of fills, erasing with the class brush, brushes in
+// use, scrolling pixels and text, scroll bars, icons and strings.
+#include "tests/platform/harness.h"
+
+#include <cstring>
+
+namespace {
+
+using harness::CoreTest;
+using harness::MakeWindow;
+
+constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kBlue = 0x0000FF;
+
+// The pixels of the window that have the colour, as their bounding rectangle and count.
+struct Coverage {
+    RECT bounds{0, 0, 0, 0};
+    int count = 0;
+};
+
+Coverage CoverageOf(HWND window, std::uint32_t colour) {
+    const platform::Framebuffer* f = platform::GetFramebuffer(window);
+    Coverage c;
+    c.bounds = RECT{f->width, f->height, 0, 0};
+    for (int y = 0; y < f->height; ++y)
+        for (int x = 0; x < f->width; ++x)
+            if (f->At(x, y) == colour) {
+                ++c.count;
+                c.bounds = RECT{std::min(c.bounds.left, x), std::min(c.bounds.top, y),
+                                std::max(c.bounds.right, x + 1), std::max(c.bounds.bottom, y + 1)};
+            }
+    if (c.count == 0) c.bounds = RECT{0, 0, 0, 0};
+    return c;
+}
+
+bool operator==(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+void Validate(HWND window) {
+    PAINTSTRUCT ps;
+    BeginPaint(window, &ps);
+    EndPaint(window, &ps);
+}
+
+class GdiTest : public CoreTest {};
+
+TEST_F(GdiTest, FillRectIsClippedToTheClientArea) {
+    HWND window = MakeWindow(WS_VISIBLE, 100, 50);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HDC dc = GetDC(window);
+    struct Row {
+        const char* name;
+        RECT rect;
+        RECT filled;
+    };
+    const Row rows[] = {
+        {"inside", {10, 10, 20, 15}, {10, 10, 20, 15}},
+        {"over the corner", {90, 40, 500, 500}, {90, 40, 100, 50}},
+        {"before the origin", {-5, -5, 3, 2}, {0, 0, 3, 2}},
+        {"empty", {30, 30, 30, 40}, {0, 0, 0, 0}},
+        {"inverted", {40, 40, 35, 35}, {0, 0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        RECT all{0, 0, 100, 50};
+        FillRect(dc, &all, CreateSolidBrush(RGB(0, 0, 0)));
+        EXPECT_EQ(FillRect(dc, &row.rect, red), 1) << row.name;
+        Coverage c = CoverageOf(window, kRed);
+        EXPECT_TRUE(c.bounds == row.filled) << row.name;
+        EXPECT_EQ(c.count, (row.filled.right - row.filled.left) * (row.filled.bottom - row.filled.top)) << row.name;
+    }
+    EXPECT_EQ(ReleaseDC(window, dc), 1);
+    RECT r{0, 0, 10, 10};
+    EXPECT_EQ(FillRect(dc, &r, red), 0) << "a released context";
+}
+
+TEST_F(GdiTest, APaintIsClippedToTheUnionOfTheInvalidatedRectangles) {
+    HWND window = MakeWindow(WS_VISIBLE, 100, 50);
+    Validate(window);
+    RECT a{10, 10, 20, 20}, b{30, 5, 35, 8}, beyond{95, 45, 300, 300};
+    InvalidateRect(window, &a, FALSE);
+    InvalidateRect(window, &b, FALSE);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    EXPECT_TRUE(ps.rcPaint == (RECT{10, 5, 35, 20}));
+    RECT all{0, 0, 100, 50};
+    FillRect(dc, &all, CreateSolidBrush(RGB(255, 0, 0)));
+    EndPaint(window, &ps);
+    Coverage c = CoverageOf(window, kRed);
+    EXPECT_TRUE(c.bounds == (RECT{10, 5, 35, 20}));
+    EXPECT_EQ(c.count, 25 * 15);
+
+    InvalidateRect(window, &beyond, FALSE);
+    BeginPaint(window, &ps);
+    EXPECT_TRUE(ps.rcPaint == (RECT{95, 45, 100, 50}));
+    EndPaint(window, &ps);
+    BeginPaint(window, &ps);
+    EXPECT_TRUE(ps.rcPaint == (RECT{0, 0, 0, 0})) << "the paint validated the window";
+    EndPaint(window, &ps);
+}
+
+TEST_F(GdiTest, ErasingFillsTheUpdateAreaWithTheClassBrush) {
+    HWND window = MakeWindow(WS_VISIBLE, 40, 20, nullptr, CreateSolidBrush(RGB(0, 0, 255)));
+    Validate(window);
+    EXPECT_EQ(CoverageOf(window, kBlue).count, 40 * 20) << "the first paint erased everything";
+    HDC dc = GetDC(window);
+    RECT all{0, 0, 40, 20};
+    FillRect(dc, &all, CreateSolidBrush(RGB(255, 0, 0)));
+    ReleaseDC(window, dc);
+    RECT part{0, 0, 10, 20};
+    InvalidateRect(window, &part, TRUE);
+    PAINTSTRUCT ps;
+    BeginPaint(window, &ps);
+    EndPaint(window, &ps);
+    EXPECT_FALSE(ps.fErase);
+    EXPECT_EQ(CoverageOf(window, kBlue).count, 10 * 20);
+    EXPECT_EQ(CoverageOf(window, kRed).count, 30 * 20);
+}
+
+TEST_F(GdiTest, ABrushSelectedIntoALiveContextCannotBeDeleted) {
+    HWND window = MakeWindow(WS_VISIBLE, 10, 10);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    HDC dc = GetDC(window);
+    HGDIOBJ previous = SelectObject(dc, brush);
+    EXPECT_NE(previous, nullptr);
+    EXPECT_FALSE(DeleteObject(brush));
+    EXPECT_EQ(SelectObject(dc, previous), brush);
+    EXPECT_TRUE(DeleteObject(brush));
+    EXPECT_FALSE(DeleteObject(brush)) << "already deleted";
+    RECT r{0, 0, 5, 5};
+    EXPECT_EQ(FillRect(dc, &r, brush), 0);
+    ReleaseDC(window, dc);
+}
+
+TEST_F(GdiTest, ScrollWindowMovesPixelsAndTextAndInvalidatesTheBand) {
+    HWND window = MakeWindow(WS_VISIBLE, 8, 40);
+    Validate(window);
+    HDC dc = GetDC(window);
+    for (int y = 0; y < 40; ++y) {
+        RECT row{0, y, 8, y + 1};
+        FillRect(dc, &row, CreateSolidBrush(RGB(0, 0, static_cast<BYTE>(y))));
+    }
+    TextOut(dc, 0, 8, "gone", 4);
+    TextOut(dc, 0, 24, "kept", 4);
+    ReleaseDC(window, dc);
+
+    ScrollWindow(window, 0, -16, nullptr, nullptr);
+    const platform::Framebuffer* f = platform::GetFramebuffer(window);
+    for (int y = 0; y < 24; ++y) EXPECT_EQ(f->At(3, y), static_cast<std::uint32_t>(y + 16)) << "row " << y;
+    auto runs = desk.TextRunsOf(window);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].text, "kept");
+    EXPECT_EQ(runs[0].y, 8);
+
+    PAINTSTRUCT ps;
+    BeginPaint(window, &ps);
+    EndPaint(window, &ps);
+    EXPECT_TRUE(ps.rcPaint == (RECT{0, 24, 8, 40}));
+
+    ScrollWindow(window, 0, 5, nullptr, nullptr);
+    BeginPaint(window, &ps);
+    EndPaint(window, &ps);
+    EXPECT_TRUE(ps.rcPaint == (RECT{0, 0, 8, 5}));
+}
+
+TEST_F(GdiTest, TextIsRecordedWhereItIsDrawnAndAFillOverItRemovesIt) {
+    HWND window = MakeWindow(WS_VISIBLE, 200, 100);
+    Validate(window);
+    HDC dc = GetDC(window);
+    TextOut(dc, 8, 16, "first line", 10);
+    TextOut(dc, 8, 32, "second line and more", 11);
+    TextOut(dc, 8, 16, "replaced", 8);
+    auto runs = desk.TextRunsOf(window);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].text, "replaced");
+    EXPECT_EQ(runs[1].text, "second line");
+    RECT row{0, 32, 200, 48};
+    FillRect(dc, &row, CreateSolidBrush(RGB(0, 0, 0)));
+    ReleaseDC(window, dc);
+    runs = desk.TextRunsOf(window);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].y, 16);
+}
+
+TEST_F(GdiTest, ARangeOfZeroToZeroHidesTheScrollBar) {
+    HWND window = MakeWindow(WS_VISIBLE | WS_VSCROLL, 100, 100);
+    EXPECT_FALSE(platform::GetScrollBar(window, SB_VERT).visible);
+    SetScrollRange(window, SB_VERT, 0, 10, FALSE);
+    EXPECT_EQ(SetScrollPos(window, SB_VERT, 15, TRUE), 0);
+    platform::ScrollBarInfo bar = platform::GetScrollBar(window, SB_VERT);
+    EXPECT_TRUE(bar.visible);
+    EXPECT_EQ(bar.position, 10) << "kept within the range";
+    EXPECT_EQ(GetScrollPos(window, SB_VERT), 10);
+    EXPECT_EQ(desk.ScrollBarUpdates(window), 1) << "only the call with redraw shows the bar again";
+    EXPECT_TRUE(platform::ScrollAction(window, SB_VERT, SB_THUMBPOSITION, 4));
+
+    SetScrollRange(window, SB_VERT, 0, 0, TRUE);
+    bar = platform::GetScrollBar(window, SB_VERT);
+    EXPECT_FALSE(bar.visible);
+    EXPECT_EQ(bar.position, 0);
+    int low = -1, high = -1;
+    GetScrollRange(window, SB_VERT, &low, &high);
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 0);
+    EXPECT_FALSE(platform::ScrollAction(window, SB_VERT, SB_LINEDOWN, 0)) << "a hidden bar takes no action";
+
+    MSG msg;
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, WM_VSCROLL);
+    EXPECT_EQ(msg.wParam, SB_THUMBPOSITION);
+    EXPECT_EQ(LOWORD(msg.lParam), 4);
+}
+
+TEST_F(GdiTest, IconsAreReadInPaletteColoursWhateverTheNameCase) {
+    EXPECT_EQ(LoadIcon(nullptr, "NOSUCH"), nullptr);
+    HICON icon = LoadIcon(nullptr, "dot");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIcon(nullptr, "DOT"), icon);
+    const platform::Framebuffer* pixels = platform::GetIconPixels(icon);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(pixels->width, 32);
+    ASSERT_EQ(pixels->height, 32);
+    EXPECT_EQ(pixels->At(0, 0), 0xFF0000u);
+    EXPECT_EQ(pixels->At(1, 0), 0x000000u);
+    EXPECT_EQ(pixels->At(0, 1), 0x00FF00u);
+    EXPECT_EQ(pixels->At(1, 1), 0x0000FFu);
+    EXPECT_EQ(pixels->At(0, 2), 0xFFFFFFu);
+    EXPECT_EQ(pixels->At(0, 3), 0xC0C0C0u);
+    EXPECT_EQ(pixels->At(5, 5), 0x000000u) << "missing letters are black";
+    EXPECT_EQ(PaletteColor('y'), RGB(0x80, 0x80, 0x00));
+    EXPECT_EQ(PaletteColor('b'), RGB(0x00, 0x00, 0x80));
+    EXPECT_EQ(PaletteColor('?'), RGB(0, 0, 0));
+}
+
+TEST_F(GdiTest, LoadStringCutsOnACharacterBoundary) {
+    struct Row {
+        UINT id;
+        int size;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {100, 80, "Scroll the text"},
+        {100, 7, "Scroll"},
+        {101, 5, "caf"},
+        {101, 6, "caf\xC3\xA9"},
+        {999, 80, ""},
+    };
+    for (const Row& row : rows) {
+        char buffer[80];
+        std::memset(buffer, '#', sizeof buffer);
+        int count = LoadString(nullptr, row.id, buffer, row.size);
+        EXPECT_STREQ(buffer, row.expected) << row.id << " in " << row.size;
+        EXPECT_EQ(count, static_cast<int>(std::strlen(row.expected)));
+    }
+}
+
+TEST_F(GdiTest, TheWaitCursorIsToldApartAndSetCursorGivesThePreviousOne) {
+    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(wait, nullptr);
+    EXPECT_TRUE(platform::IsWaitCursor(wait));
+    EXPECT_FALSE(platform::IsWaitCursor(arrow));
+    EXPECT_EQ(SetCursor(wait), arrow);
+    EXPECT_EQ(ShowCursor(TRUE), 1);
+    EXPECT_EQ(ShowCursor(FALSE), 0);
+    EXPECT_EQ(SetCursor(arrow), wait);
+}
+
+}  // namespace
