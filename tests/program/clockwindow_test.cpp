@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "dialogs/dialogs.h"
+#include "logfiles/logfiles.h"
 #include "platform/presentation.h"
 #include "platform/testing.h"
 #include "resources/ids.h"
@@ -145,7 +146,9 @@ TEST_P(MissingLog, IsCreatedOrLeftOutOrEndsTheProgram) {
     EXPECT_EQ(desk.Boxes()[0].style, MB_ICONEXCLAMATION | MB_YESNOCANCEL);
     EXPECT_EQ(desk.FileExists("NEW.LOG"), c.created);
     EXPECT_EQ(ran, c.runs);
-    if (c.created) EXPECT_EQ(desk.ReadFile("NEW.LOG"), std::string(START) + "00:00\t\r\n");
+    if (c.created) {
+        EXPECT_EQ(desk.ReadFile("NEW.LOG"), std::string(START) + "00:00\t\r\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, MissingLog,
@@ -158,6 +161,7 @@ TEST(StartUp, ReadOnlyLogIsRefused) {
     Desk desk;
     desk.WriteFile("RO.LOG", "kept\r\n");
     ASSERT_EQ(chmod(desk.PathOf("RO.LOG").c_str(), 0444), 0);
+    desk.QueueAnswer(IDOK);
     EXPECT_EQ(RunHourvex(desk, "RO.LOG", Script()), 0);
     EXPECT_EQ(desk.BoxTexts(), std::vector<std::string>{"Log file \"RO.LOG\" is not writeable!"});
     EXPECT_EQ(desk.ReadFile("RO.LOG"), "kept\r\n");
@@ -165,6 +169,7 @@ TEST(StartUp, ReadOnlyLogIsRefused) {
 
 TEST(StartUp, LogNameWithTheIncrementalSuffixIsRefused) {
     Desk desk;
+    desk.QueueAnswer(IDOK);
     EXPECT_EQ(RunHourvex(desk, "JOB.ilf", Script()), 0);
     EXPECT_EQ(desk.BoxTexts(), std::vector<std::string>{
                                    "The log file name \"JOB.ilf\" has the same suffix as Hourvex's "
@@ -347,6 +352,7 @@ TEST(Rollover, AtOneHundredHoursLogsTheSessionAndStartsANewOne) {
 TEST(Timers, RefusedAtStartUpEndsTheProgramWithTheWarning) {
     Desk desk;
     platform::RefuseTimers(true);
+    desk.QueueAnswer(IDOK);
     EXPECT_EQ(RunHourvex(desk, "", Script()), 0);
     ASSERT_EQ(desk.Boxes().size(), 1u);
     EXPECT_EQ(desk.Boxes()[0].text, "Too many windows timers are active!");
