@@ -1,0 +1,55 @@
+// The desktop program: Hourvex on Qt 6 Widgets.
+#include <QtWidgets/QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/presentation.h"
+#include "platform/qt/desktop.h"
+#include "resources/resources.h"
+
+namespace {
+
+constexpr const char* USAGE =
+    "Usage: hourvex [LOGFILE]\n"
+    "A personal time logger: a small clock face that counts the time of the session.\n"
+    "When the session ends it appends one line (date, time, elapsed time, comment) to LOGFILE.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("hourvex %s\n", HOURVEX_VERSION);
+        return 0;
+    }
+    // X11, through XWayland on a Wayland desktop: the fallback window needs its own place and
+    // its stay-on-top, which Wayland does not give a client.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+
+    // Every argument is part of the log file's name, so Qt sees none of them.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("hourvex"));
+    QApplication::setApplicationVersion(QStringLiteral(HOURVEX_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("hourvex"));
+    // Closing a dialog or the help window never ends the program; the clock window does.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    desktop::DesktopPresentation presentation;
+    presentation.WatchSessionEnd();
+    presentation.WatchSettingsFile();
+    platform::UsePresentation(&presentation);
+    platform::UseResources(ProgramResources);
+    int code = platform::RunWinMain(argc, argv);
+    platform::UsePresentation(nullptr);
+    return code;
+}

@@ -1,0 +1,177 @@
+#include "platform/qt/desktop.h"
+
+#include <QtGui/QCloseEvent>
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+
+namespace desktop {
+
+namespace {
+
+// The window text may be longer than the face; the window grows up to this many faces wide.
+constexpr int WIDEST_TEXT_FACES = 3;
+constexpr int TEXT_MARGIN = 3;
+
+}  // namespace
+
+// ---- ClockClicks -------------------------------------------------------------------------------
+
+ClockClicks::ClockClicks(DesktopPresentation& desk, HWND window) : desk_(desk), window_(window) {
+    pending_.setSingleShot(true);
+    pending_.setInterval(QApplication::doubleClickInterval());
+    connect(&pending_, &QTimer::timeout, this, [this] { desk_.OpenSystemMenu(window_, position_); });
+}
+
+void ClockClicks::Clicked(const QPoint& globalPosition, bool rightButton) {
+    position_ = globalPosition;
+    if (rightButton) {
+        pending_.stop();
+        desk_.OpenSystemMenu(window_, position_);
+        return;
+    }
+    pending_.start();
+}
+
+void ClockClicks::DoubleClicked() {
+    pending_.stop();
+    platform::DoubleClickIcon(window_);
+}
+
+// ---- MiniWindow --------------------------------------------------------------------------------
+
+MiniWindow::MiniWindow(DesktopPresentation& desk, HWND window)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      desk_(desk), window_(window), clicks_(desk, window) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFont(desk.SystemFont());
+    setFocusPolicy(Qt::ClickFocus);
+    Refresh();
+    // Where Windows 3.0 put its icons: the bottom-left corner of the screen's free area.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        move(area.left(), area.bottom() + 1 - height());
+    }
+}
+
+void MiniWindow::Refresh() {
+    QString text = QString::fromStdString(platform::GetWindowInfo(window_).text);
+    if (text != text_ || width() < FACE) {
+        text_ = text;
+        setWindowTitle(text_);
+        setToolTip(text_);
+        QFontMetrics metrics(font());
+        int wanted = metrics.horizontalAdvance(text_) + 2 * TEXT_MARGIN;
+        setFixedSize(std::clamp(wanted, FACE, WIDEST_TEXT_FACES * FACE),
+                     FACE + metrics.height() + 2 * TEXT_MARGIN);
+    }
+    update();
+}
+
+void MiniWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    painter.fillRect(QRect(faceLeft(), 0, FACE, FACE), Qt::black);
+    if (const platform::Framebuffer* pixels = platform::GetFramebuffer(window_))
+        painter.drawImage(QPoint(faceLeft(), 0), ImageOf(*pixels));
+    painter.setPen(palette().windowText().color());
+    QRect textArea(TEXT_MARGIN, FACE + TEXT_MARGIN, width() - 2 * TEXT_MARGIN,
+                   height() - FACE - 2 * TEXT_MARGIN);
+    painter.drawText(textArea, Qt::AlignHCenter | Qt::AlignTop,
+                     QFontMetrics(font()).elidedText(text_, Qt::ElideMiddle, textArea.width()));
+}
+
+void MiniWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
+    pressed_ = true;
+    dragging_ = false;
+    pressGlobal_ = event->globalPosition().toPoint();
+    pressOrigin_ = pos();
+}
+
+void MiniWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressed_ || !(event->buttons() & Qt::LeftButton)) return;
+    QPoint moved = event->globalPosition().toPoint() - pressGlobal_;
+    if (!dragging_ && moved.manhattanLength() < QApplication::startDragDistance()) return;
+    dragging_ = true;
+    move(pressOrigin_ + moved);
+}
+
+void MiniWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (!pressed_) return;
+    pressed_ = false;
+    if (dragging_) {
+        dragging_ = false;
+        platform::SetWindowPosition(window_, x(), y());
+        return;
+    }
+    clicks_.Clicked(event->globalPosition().toPoint(), event->button() == Qt::RightButton);
+}
+
+void MiniWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    // The release that ends the double click is no click of its own.
+    pressed_ = false;
+    clicks_.DoubleClicked();
+}
+
+void MiniWindow::keyPressEvent(QKeyEvent* event) {
+    bool alt = event->modifiers() & Qt::AltModifier;
+    if (alt && event->key() == Qt::Key_F4) {
+        platform::CloseFromFrame(window_);
+    } else if ((alt && event->key() == Qt::Key_Space) || event->key() == Qt::Key_Menu) {
+        desk_.OpenSystemMenu(window_, mapToGlobal(QPoint(faceLeft(), 0)));
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void MiniWindow::closeEvent(QCloseEvent* event) {
+    // The core decides: SC_CLOSE reaches the program, which may log and destroy the window.
+    event->ignore();
+    platform::CloseFromFrame(window_);
+}
+
+// ---- TrayClock ---------------------------------------------------------------------------------
+
+TrayClock::TrayClock(DesktopPresentation& desk, HWND window)
+    : window_(window), clicks_(desk, window) {
+    QPixmap blank(32, 32);
+    blank.fill(Qt::black);
+    icon_.setIcon(QIcon(blank));
+    icon_.show();
+    qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+    // An XEmbed tray has placed the icon by now; another tray tells nothing, so the icon is
+    // taken to be 32 pixels of the screen's scale.
+    QRect placed = icon_.geometry();
+    int device = placed.isValid() && placed.width() > 0 ? static_cast<int>(placed.width() * ratio)
+                                                        : static_cast<int>(32 * ratio);
+    faceSize_ = std::max(32, device / 32 * 32);
+    QObject::connect(&icon_, &QSystemTrayIcon::activated, &clicks_,
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         switch (reason) {
+                         case QSystemTrayIcon::Trigger: clicks_.Clicked(QCursor::pos(), false); return;
+                         case QSystemTrayIcon::Context: clicks_.Clicked(QCursor::pos(), true); return;
+                         case QSystemTrayIcon::DoubleClick: clicks_.DoubleClicked(); return;
+                         default: return;
+                         }
+                     });
+    Refresh();
+}
+
+void TrayClock::Refresh() {
+    const platform::Framebuffer* pixels = platform::GetFramebuffer(window_);
+    if (pixels != nullptr && pixels->width > 0) {
+        QPixmap face = QPixmap::fromImage(ImageOf(*pixels));
+        if (QGuiApplication::primaryScreen())
+            face.setDevicePixelRatio(QGuiApplication::primaryScreen()->devicePixelRatio());
+        icon_.setIcon(QIcon(face));
+    }
+    icon_.setToolTip(QString::fromStdString(platform::GetWindowInfo(window_).text));
+}
+
+}  // namespace desktop

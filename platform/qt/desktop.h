@@ -1,0 +1,339 @@
+// desktop.h — the desktop presentation on Qt 6 Widgets.
+//
+// The core owns every window, dialog, menu and pixel; the classes here only mirror that state
+// on the screen and turn what a person does into the core's input calls (platform/presentation.h).
+// Every input call is made from a Qt handler, and Qt handlers run only inside
+// Presentation::WaitForInput, which is where the core expects input to arrive.
+//
+// Widgets that the core retires are hidden at once and deleted with deleteLater, never inside
+// the handler that may still be on the stack (a close button's handler destroys its own window).
+#pragma once
+
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileSystemWatcher>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QSocketNotifier>
+#include <QtCore/QTimer>
+#include <QtGui/QFont>
+#include <QtGui/QImage>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QSystemTrayIcon>
+#include <QtWidgets/QWidget>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/presentation.h"
+
+namespace desktop {
+
+class DesktopPresentation;
+
+// ---- geometry.cpp: units and pictures shared by the views -----------------------------------
+
+// Dialog units of a font: x counts quarters of the average character width, y eighths of the
+// character height, as the templates were laid out.
+struct DialogUnits {
+    int averageWidth = 8;
+    int height = 16;
+    int X(int units) const { return units * averageWidth / 4; }
+    int Y(int units) const { return units * height / 8; }
+    QRect Rect(int x, int y, int width, int height) const;
+};
+DialogUnits DialogUnitsOf(const TEXTMETRIC& metrics);
+// The width of an average letter of the font, rounded up: the system font's tmAveCharWidth.
+int AverageCharWidth(const QFont& font);
+
+// A copy of a framebuffer as an image (the core may resize or redraw the original at any time).
+QImage ImageOf(const platform::Framebuffer& pixels);
+// Moves rect (frame included) by as little as needed to lie wholly on the screen's free area.
+QRect KeptOnScreen(const QRect& rect);
+// A window of that size centred over the owner (the screen for none), kept on the screen.
+QRect CentredOver(const QWidget* owner, const QSize& size);
+// The virtual key of a Qt key, or 0 for a key the core's programs never see.
+WPARAM VirtualKeyOf(int qtKey);
+// A label text with its & mnemonics removed ("&&" stands for one &).
+QString WithoutMnemonics(const QString& text);
+
+// ---- clockicon.cpp: the clock window shown as its icon --------------------------------------
+
+// What a click on the clock does, shared by the tray icon and the fallback window: a single
+// click opens the system menu once the double-click interval has passed without a second one,
+// so that a double click can still reach the window as WM_QUERYOPEN.
+class ClockClicks : public QObject {
+public:
+    ClockClicks(DesktopPresentation& desk, HWND window);
+    void Clicked(const QPoint& globalPosition, bool rightButton);
+    void DoubleClicked();
+private:
+    DesktopPresentation& desk_;
+    HWND window_;
+    QTimer pending_;
+    QPoint position_;
+};
+
+// The fallback when no system tray exists: a small frameless window that stays on top, shows
+// the face at 64 x 64 with the window text below it and can be dragged to a new place.
+class MiniWindow : public QWidget {
+public:
+    static constexpr int FACE = 64;
+    MiniWindow(DesktopPresentation& desk, HWND window);
+    HWND Window() const { return window_; }
+    // The face's top-left corner on the screen: the clock window's client area.
+    QPoint ClientOrigin() const { return mapToGlobal(QPoint(faceLeft(), 0)); }
+    void Refresh();   // text or pixels changed
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void closeEvent(QCloseEvent*) override;
+private:
+    int faceLeft() const { return (width() - FACE) / 2; }
+    QString text_;
+    DesktopPresentation& desk_;
+    HWND window_;
+    ClockClicks clicks_;
+    QPoint pressGlobal_;
+    QPoint pressOrigin_;
+    bool pressed_ = false;
+    bool dragging_ = false;
+};
+
+// The clock as a system tray icon: the face's pixels as its picture, the window text as its
+// tooltip.
+class TrayClock : public QObject {
+public:
+    TrayClock(DesktopPresentation& desk, HWND window);
+    // The face's size in device pixels: the tray's icon size rounded down to a multiple of 32.
+    int FaceSize() const { return faceSize_; }
+    void Refresh();
+    QSystemTrayIcon& Icon() { return icon_; }
+private:
+    HWND window_;
+    QSystemTrayIcon icon_;
+    ClockClicks clicks_;
+    int faceSize_ = 32;
+};
+
+// ---- framewindow.cpp: a window shown open (the help window) ---------------------------------
+
+// A top-level window with its caption, its framebuffer as the client area and, with WS_VSCROLL,
+// a vertical scroll bar whose range and position only the program sets.
+class FrameWindow : public QWidget {
+public:
+    FrameWindow(DesktopPresentation& desk, HWND window);
+    HWND Window() const { return window_; }
+    QScrollBar* VerticalBar() const { return bar_; }
+    QPoint ClientOrigin() const { return mapToGlobal(QPoint(0, 0)); }
+    void Refresh();            // text, pixels
+    void RefreshScrollBar();   // the core's range and position
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void closeEvent(QCloseEvent*) override;
+    bool focusNextPrevChild(bool) override { return false; }   // Tab is a key of the program
+    bool event(QEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+private:
+    void scrollByWheel(const QWheelEvent* wheel);
+    void barAction(int action);
+    void barReleased();
+    void fitFrame();          // outer rectangle as the program gave it, frame included
+    void layOut();            // the scroll bar and the client size reported by WM_SIZE
+    DesktopPresentation& desk_;
+    HWND window_;
+    QRect outer_;
+    QScrollBar* bar_ = nullptr;
+    QMargins frame_;
+    QSize clientSent_;
+};
+
+// ---- dialogwindow.cpp: a dialog built from its template --------------------------------------
+
+// A radio button that never checks itself: its mark is whatever the core says.
+class PlainRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+protected:
+    void nextCheckState() override {}
+};
+
+class DialogWindow : public QWidget {
+public:
+    // The dialog frame's width around the client area, in pixels.
+    static constexpr int FRAME = 4;
+    DialogWindow(DesktopPresentation& desk, HWND dialog, QWidget* ownerWidget);
+    HWND Dialog() const { return dialog_; }
+    // In template (tab) order; NULL past the end.
+    QWidget* Control(int index) const;
+    int ControlCount() const { return static_cast<int>(controls_.size()); }
+    QWidget* Client() const { return client_; }
+    QPoint ClientOrigin() const;
+    void Place(const QPoint& ownerClientOrigin, bool centred);
+    void Sync(int id);        // one control's text or mark from the core
+    void SyncAll();
+    void FocusFirstTabStop();
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void closeEvent(QCloseEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+private:
+    struct Mirrored {
+        platform::ControlInfo info;
+        QWidget* widget = nullptr;
+    };
+    QWidget* build(const platform::ControlInfo& control, const DialogUnits& units);
+    void typed(int id, QLineEdit* edit);
+    DesktopPresentation& desk_;
+    HWND dialog_;
+    QWidget* client_ = nullptr;
+    std::vector<Mirrored> controls_;
+    QPoint templatePosition_;
+};
+
+// ---- messagebox.cpp: a message box ----------------------------------------------------------
+
+class MessageBoxWindow : public QWidget {
+public:
+    MessageBoxWindow(const platform::MessageBoxInfo& box, QWidget* ownerWidget);
+    int Serial() const { return serial_; }
+    // The buttons, left to right, with the answers they give.
+    const std::vector<std::pair<QPushButton*, int>>& Buttons() const { return buttons_; }
+protected:
+    void keyPressEvent(QKeyEvent*) override;
+    void closeEvent(QCloseEvent*) override;
+private:
+    void answer(int value);
+    int serial_;
+    int escapeAnswer_ = 0;   // 0: Escape does nothing (Yes/No)
+    std::vector<std::pair<QPushButton*, int>> buttons_;
+};
+
+// ---- sessionend.cpp: the end of the desktop session and the termination signals -------------
+
+// SIGTERM, SIGINT and SIGHUP reach the event loop through a self-pipe (the handler only
+// writes one byte), and the session manager's commit request joins them: the first asks the
+// program to end its session, the second cancels an open dialog (the comment dialog, so the
+// log line is written at once), the third ends the process.
+class SessionEndWatch : public QObject {
+public:
+    SessionEndWatch();
+    ~SessionEndWatch() override;
+    void Request();
+    int Requests() const { return requests_; }
+private:
+    int pipe_[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> notifier_;
+    int requests_ = 0;
+};
+
+// ---- settingswatch.cpp: the settings file on disk -------------------------------------------
+
+// Watches the settings file and the folder holding it (a write replaces the file, which ends
+// a watch on the file itself), and tells the core once per change of the file's contents.
+class SettingsWatch : public QObject {
+public:
+    explicit SettingsWatch(const std::string& path);
+private:
+    void look();
+    void rewatch();
+    QString path_;
+    QString fingerprint_;
+    QFileSystemWatcher watcher_;
+    QTimer settle_;
+};
+QString FileFingerprint(const QString& path);
+
+// ---- presentation.cpp: the presentation itself ----------------------------------------------
+
+class DesktopPresentation final : public platform::Presentation {
+public:
+    // Needs the QApplication. Offers the tray when the desktop has one, else the fallback
+    // window.
+    DesktopPresentation();
+    ~DesktopPresentation() override;
+    DesktopPresentation(const DesktopPresentation&) = delete;
+    DesktopPresentation& operator=(const DesktopPresentation&) = delete;
+
+    // main() turns these on; tests may leave them off.
+    void WatchSessionEnd();
+    void WatchSettingsFile();
+    SessionEndWatch* SessionEnd() const { return sessionEnd_.get(); }
+
+    // ---- platform::Presentation ----
+    std::int64_t NowMilliseconds() override;
+    void WaitForInput(std::int64_t dueMilliseconds) override;
+    int ScreenWidth() override;
+    int ScreenHeight() override;
+    int IconSize() override;
+    TEXTMETRIC FontMetrics() override;
+    void DrawText(HWND window, platform::Framebuffer& pixels, int x, int y, const std::string& text,
+                  COLORREF color, const RECT& clip) override;
+    void WindowCreated(HWND window) override;
+    void WindowChanged(HWND window) override;
+    void WindowDestroyed(HWND window) override;
+    void WindowPainted(HWND window) override;
+    void ScrollBarChanged(HWND window) override;
+    void MenuChanged(HMENU menu) override;
+    void MessageBoxOpened(const platform::MessageBoxInfo& box) override;
+    void MessageBoxClosed(int serial, int answer) override;
+    void DialogOpened(HWND dialog) override;
+    void DialogClosed(HWND dialog) override;
+    void ControlChanged(HWND dialog, int id) override;
+    void CursorChanged(HCURSOR cursor, int showCount) override;
+
+    // ---- what the views share ----
+    const QFont& SystemFont() const { return font_; }
+    bool UsesTray() const { return useTray_; }
+    // Opens the window's system menu at the point, unless the window is disabled (a dialog or
+    // message box of it is open: that one is raised instead).
+    void OpenSystemMenu(HWND window, const QPoint& globalPosition);
+    // The client area's top-left corner on the screen of a shown window; false for none.
+    bool ClientOriginOf(HWND window, QPoint* origin) const;
+    QWidget* WidgetOf(HWND window) const;   // the fallback window, a frame window or a dialog
+
+    // ---- for tests: the views as they stand ----
+    MiniWindow* MiniWindowOf(HWND window) const;
+    TrayClock* TrayClockOf(HWND window) const;
+    FrameWindow* FrameWindowOf(HWND window) const;
+    DialogWindow* DialogWindowOf(HWND dialog) const;
+    MessageBoxWindow* OpenMessageBox() const;   // the innermost
+    QMenu* SystemMenu() const { return menu_; }
+    HWND SystemMenuWindow() const { return menuWindow_; }
+
+private:
+    void showWindow(HWND window);
+    void retire(QWidget* widget);
+    void fillMenu();
+    void raiseBlocking();
+
+    QFont font_;
+    TEXTMETRIC metrics_{};
+    bool useTray_ = false;
+    QTimer wake_;
+    std::map<HWND, QPointer<MiniWindow>> minis_;
+    std::map<HWND, std::unique_ptr<TrayClock>> trays_;
+    std::map<HWND, QPointer<FrameWindow>> frames_;
+    std::map<HWND, QPointer<DialogWindow>> dialogs_;
+    std::map<int, QPointer<MessageBoxWindow>> boxes_;
+    QPointer<QMenu> menu_;
+    HWND menuWindow_ = nullptr;
+    bool waitCursor_ = false;
+    std::unique_ptr<SessionEndWatch> sessionEnd_;
+    std::unique_ptr<SettingsWatch> settingsWatch_;
+};
+
+}  // namespace desktop

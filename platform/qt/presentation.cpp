@@ -1,0 +1,377 @@
+#include "platform/qt/desktop.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
+#include <QtGui/QCursor>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <ctime>
+
+#include "platform/testing.h"
+
+namespace desktop {
+
+namespace {
+
+// A Qt timer takes an int of milliseconds; a longer wait simply wakes up early and waits again.
+constexpr std::int64_t LONGEST_WAIT_MS = 6 * 60 * 60 * 1000;
+
+QScreen* Screen() { return QGuiApplication::primaryScreen(); }
+
+}  // namespace
+
+DesktopPresentation::DesktopPresentation()
+    : font_(QFontDatabase::systemFont(QFontDatabase::GeneralFont)) {
+    QFontMetrics metrics(font_);
+    metrics_.tmHeight = metrics.height();
+    metrics_.tmAscent = metrics.ascent();
+    metrics_.tmDescent = metrics.descent();
+    metrics_.tmInternalLeading = std::max(0, metrics.height() - QFontInfo(font_).pixelSize());
+    metrics_.tmExternalLeading = std::max(0, metrics.leading());
+    metrics_.tmAveCharWidth = AverageCharWidth(font_);
+    metrics_.tmMaxCharWidth = metrics.maxWidth();
+    useTray_ = QSystemTrayIcon::isSystemTrayAvailable();
+    // The timer only wakes the loop; what is due is the core's business.
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+}
+
+DesktopPresentation::~DesktopPresentation() {
+    if (waitCursor_) QApplication::restoreOverrideCursor();
+    delete menu_.data();
+    for (auto& [serial, box] : boxes_) delete box.data();
+    for (auto& [dialog, view] : dialogs_) delete view.data();
+    for (auto& [window, view] : frames_) delete view.data();
+    for (auto& [window, view] : minis_) delete view.data();
+    trays_.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void DesktopPresentation::WatchSessionEnd() {
+    if (!sessionEnd_) sessionEnd_ = std::make_unique<SessionEndWatch>();
+}
+
+void DesktopPresentation::WatchSettingsFile() {
+    settingsWatch_ = std::make_unique<SettingsWatch>(platform::ProfilePath());
+}
+
+// ---- time and waiting --------------------------------------------------------------------------
+
+std::int64_t DesktopPresentation::NowMilliseconds() {
+    // The realtime clock, read the way libfaketime intercepts it, so a sped-up clock speeds
+    // the program's time and its timers alike.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void DesktopPresentation::WaitForInput(std::int64_t dueMilliseconds) {
+    // Widgets retired since the last wait go now, outside any handler of theirs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (dueMilliseconds >= 0) {
+        std::int64_t wait = dueMilliseconds - NowMilliseconds();
+        if (wait <= 0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            return;
+        }
+        wake_.start(static_cast<int>(std::min(wait, LONGEST_WAIT_MS)));
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    wake_.stop();
+}
+
+// ---- screen and text ---------------------------------------------------------------------------
+
+int DesktopPresentation::ScreenWidth() { return Screen() ? Screen()->geometry().width() : 640; }
+int DesktopPresentation::ScreenHeight() { return Screen() ? Screen()->geometry().height() : 480; }
+
+int DesktopPresentation::IconSize() {
+    for (auto& [window, tray] : trays_) return tray->FaceSize();
+    return useTray_ ? 32 : MiniWindow::FACE;
+}
+
+TEXTMETRIC DesktopPresentation::FontMetrics() { return metrics_; }
+
+void DesktopPresentation::DrawText(HWND, platform::Framebuffer& pixels, int x, int y,
+                                   const std::string& text, COLORREF color, const RECT& clip) {
+    if (pixels.width <= 0 || pixels.height <= 0 || text.empty()) return;
+    QImage image(reinterpret_cast<uchar*>(pixels.pixels.data()), pixels.width, pixels.height,
+                 pixels.width * 4, QImage::Format_RGB32);
+    QRect clipRect = QRect(QPoint(clip.left, clip.top), QPoint(clip.right - 1, clip.bottom - 1)) &
+                     image.rect();
+    QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QFontMetrics metrics(font_);
+    // Glyphs may overhang their advance by a little on either side.
+    QRect touched = QRect(x - metrics.height() / 2, y,
+                          metrics.horizontalAdvance(string) + metrics.height(), metrics.height()) &
+                    clipRect;
+    if (touched.isEmpty()) return;
+    {
+        QPainter painter(&image);
+        painter.setClipRect(clipRect);
+        painter.setFont(font_);
+        painter.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+        painter.drawText(QPoint(x, y + metrics.ascent()), string);
+    }
+    // QPainter sets the unused top byte of every pixel it touches; the framebuffer keeps it 0.
+    for (int row = touched.top(); row <= touched.bottom(); ++row) {
+        std::uint32_t* line = pixels.pixels.data() + static_cast<std::size_t>(row) * pixels.width;
+        for (int column = touched.left(); column <= touched.right(); ++column) line[column] &= 0x00FFFFFF;
+    }
+}
+
+// ---- windows -----------------------------------------------------------------------------------
+
+void DesktopPresentation::WindowCreated(HWND window) { showWindow(window); }
+void DesktopPresentation::WindowChanged(HWND window) { showWindow(window); }
+
+// Whichever view a window needs follows its state: shown minimized it is the clock (the tray
+// icon or the fallback window), shown open it is a frame window, hidden it has no view.
+void DesktopPresentation::showWindow(HWND window) {
+    platform::WindowInfo info = platform::GetWindowInfo(window);
+    if (info.handle == nullptr) return;
+    if (info.isDialog) {
+        if (DialogWindow* view = DialogWindowOf(window)) view->setVisible(info.visible);
+        return;
+    }
+    bool asIcon = info.visible && info.minimized;
+    bool asFrame = info.visible && !info.minimized;
+
+    if (!asIcon) {
+        trays_.erase(window);
+        if (MiniWindow* mini = MiniWindowOf(window)) {
+            minis_.erase(window);
+            retire(mini);
+        }
+    }
+    if (!asFrame) {
+        if (FrameWindow* frame = FrameWindowOf(window)) {
+            frames_.erase(window);
+            retire(frame);
+        }
+    }
+
+    if (asIcon && useTray_) {
+        if (TrayClock* tray = TrayClockOf(window)) {
+            tray->Refresh();
+        } else {
+            auto created = std::make_unique<TrayClock>(*this, window);
+            int size = created->FaceSize();
+            trays_[window] = std::move(created);
+            platform::SetClientSize(window, size, size);
+        }
+    } else if (asIcon) {
+        if (MiniWindow* mini = MiniWindowOf(window)) {
+            mini->Refresh();
+        } else {
+            mini = new MiniWindow(*this, window);
+            minis_[window] = mini;
+            platform::SetClientSize(window, MiniWindow::FACE, MiniWindow::FACE);
+            mini->show();
+            platform::SetWindowPosition(window, mini->x(), mini->y());
+        }
+    } else if (asFrame) {
+        if (FrameWindow* frame = FrameWindowOf(window)) {
+            frame->Refresh();
+        } else {
+            frame = new FrameWindow(*this, window);
+            frames_[window] = frame;
+            frame->show();
+            frame->raise();
+            frame->activateWindow();
+        }
+    }
+}
+
+void DesktopPresentation::WindowDestroyed(HWND window) {
+    trays_.erase(window);
+    if (MiniWindow* mini = MiniWindowOf(window)) retire(mini);
+    if (FrameWindow* frame = FrameWindowOf(window)) retire(frame);
+    if (DialogWindow* dialog = DialogWindowOf(window)) retire(dialog);
+    minis_.erase(window);
+    frames_.erase(window);
+    dialogs_.erase(window);
+    if (menuWindow_ == window && menu_) menu_->hide();
+}
+
+void DesktopPresentation::WindowPainted(HWND window) {
+    if (TrayClock* tray = TrayClockOf(window)) tray->Refresh();
+    if (MiniWindow* mini = MiniWindowOf(window)) mini->Refresh();
+    if (FrameWindow* frame = FrameWindowOf(window)) frame->Refresh();
+}
+
+void DesktopPresentation::ScrollBarChanged(HWND window) {
+    if (FrameWindow* frame = FrameWindowOf(window)) frame->RefreshScrollBar();
+}
+
+void DesktopPresentation::retire(QWidget* widget) {
+    if (widget == nullptr) return;
+    widget->hide();
+    widget->deleteLater();
+}
+
+// ---- the system menu -----------------------------------------------------------------------
+
+void DesktopPresentation::OpenSystemMenu(HWND window, const QPoint& globalPosition) {
+    platform::WindowInfo info = platform::GetWindowInfo(window);
+    if (info.handle == nullptr) return;
+    if (!info.enabled) {
+        raiseBlocking();
+        return;
+    }
+    if (platform::SystemMenuOf(window) == nullptr) return;
+    if (!menu_) {
+        menu_ = new QMenu();
+        menu_->setFont(font_);
+    }
+    menuWindow_ = window;
+    fillMenu();
+    menu_->popup(globalPosition);
+}
+
+void DesktopPresentation::fillMenu() {
+    menu_->clear();
+    HWND window = menuWindow_;
+    for (const platform::MenuItemInfo& item : platform::GetMenuItems(platform::SystemMenuOf(window))) {
+        if (item.separator) {
+            menu_->addSeparator();
+            continue;
+        }
+        // QMenu shows the text after a tab as the item's shortcut, as the core's menus write it.
+        QAction* action = menu_->addAction(QString::fromStdString(item.text));
+        action->setCheckable(item.checked);
+        action->setChecked(item.checked);
+        action->setEnabled(!item.grayed);
+        UINT command = item.id;
+        QObject::connect(action, &QAction::triggered, menu_,
+                         [window, command] { platform::ChooseMenuCommand(window, command); });
+    }
+}
+
+void DesktopPresentation::MenuChanged(HMENU menu) {
+    if (menu_ && menu_->isVisible() && platform::SystemMenuOf(menuWindow_) == menu) fillMenu();
+}
+
+// A click on a disabled window brings forward what disables it.
+void DesktopPresentation::raiseBlocking() {
+    QWidget* blocking = OpenMessageBox();
+    if (blocking == nullptr) blocking = WidgetOf(platform::ActiveDialog());
+    if (blocking == nullptr) return;
+    blocking->raise();
+    blocking->activateWindow();
+}
+
+// ---- message boxes and dialogs ---------------------------------------------------------------
+
+void DesktopPresentation::MessageBoxOpened(const platform::MessageBoxInfo& box) {
+    QWidget* owner = WidgetOf(box.owner);
+    auto* view = new MessageBoxWindow(box, owner);
+    view->setFont(font_);
+    boxes_[box.serial] = view;
+    view->adjustSize();
+    view->move(CentredOver(owner, view->size()).topLeft());
+    view->show();
+    view->raise();
+    view->activateWindow();
+}
+
+void DesktopPresentation::MessageBoxClosed(int serial, int) {
+    auto found = boxes_.find(serial);
+    if (found == boxes_.end()) return;
+    retire(found->second);
+    boxes_.erase(found);
+}
+
+void DesktopPresentation::DialogOpened(HWND dialog) {
+    platform::WindowInfo info = platform::GetWindowInfo(dialog);
+    QWidget* owner = WidgetOf(info.owner);
+    auto* view = new DialogWindow(*this, dialog, owner);
+    dialogs_[dialog] = view;
+    QPoint origin;
+    bool known = !(useTray_ && TrayClockOf(info.owner)) && ClientOriginOf(info.owner, &origin);
+    view->Place(origin, !known);
+    view->show();
+    view->raise();
+    view->activateWindow();
+    view->FocusFirstTabStop();
+}
+
+void DesktopPresentation::DialogClosed(HWND dialog) {
+    auto found = dialogs_.find(dialog);
+    if (found == dialogs_.end()) return;
+    retire(found->second);
+    dialogs_.erase(found);
+}
+
+void DesktopPresentation::ControlChanged(HWND dialog, int id) {
+    if (DialogWindow* view = DialogWindowOf(dialog)) view->Sync(id);
+}
+
+void DesktopPresentation::CursorChanged(HCURSOR cursor, int showCount) {
+    bool wait = platform::IsWaitCursor(cursor) && showCount >= 0;
+    if (wait == waitCursor_) return;
+    waitCursor_ = wait;
+    if (wait)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+// ---- lookups -----------------------------------------------------------------------------------
+
+bool DesktopPresentation::ClientOriginOf(HWND window, QPoint* origin) const {
+    if (MiniWindow* mini = MiniWindowOf(window)) {
+        *origin = mini->ClientOrigin();
+        return true;
+    }
+    if (FrameWindow* frame = FrameWindowOf(window)) {
+        *origin = frame->ClientOrigin();
+        return true;
+    }
+    if (DialogWindow* dialog = DialogWindowOf(window)) {
+        *origin = dialog->ClientOrigin();
+        return true;
+    }
+    return false;
+}
+
+QWidget* DesktopPresentation::WidgetOf(HWND window) const {
+    if (window == nullptr) return nullptr;
+    if (QWidget* widget = MiniWindowOf(window)) return widget;
+    if (QWidget* widget = FrameWindowOf(window)) return widget;
+    return DialogWindowOf(window);
+}
+
+MiniWindow* DesktopPresentation::MiniWindowOf(HWND window) const {
+    auto found = minis_.find(window);
+    return found == minis_.end() ? nullptr : found->second.data();
+}
+
+TrayClock* DesktopPresentation::TrayClockOf(HWND window) const {
+    auto found = trays_.find(window);
+    return found == trays_.end() ? nullptr : found->second.get();
+}
+
+FrameWindow* DesktopPresentation::FrameWindowOf(HWND window) const {
+    auto found = frames_.find(window);
+    return found == frames_.end() ? nullptr : found->second.data();
+}
+
+DialogWindow* DesktopPresentation::DialogWindowOf(HWND dialog) const {
+    auto found = dialogs_.find(dialog);
+    return found == dialogs_.end() ? nullptr : found->second.data();
+}
+
+MessageBoxWindow* DesktopPresentation::OpenMessageBox() const {
+    for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it)
+        if (it->second) return it->second.data();
+    return nullptr;
+}
+
+}  // namespace desktop

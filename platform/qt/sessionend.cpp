@@ -1,0 +1,75 @@
+#include "platform/qt/desktop.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QSessionManager>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace desktop {
+
+namespace {
+
+constexpr int WATCHED_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+
+// A signal handler can reach nothing but a variable of its own: the pipe's writing end.
+volatile int SignalPipeWrite = -1;
+struct sigaction PreviousActions[3];
+
+void OnSignal(int number) {
+    int saved = errno;
+    unsigned char byte = static_cast<unsigned char>(number);
+    if (SignalPipeWrite >= 0) (void)!write(SignalPipeWrite, &byte, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+SessionEndWatch::SessionEndWatch() {
+    if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) == 0) {
+        SignalPipeWrite = pipe_[1];
+        notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
+        connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
+            unsigned char bytes[16];
+            ssize_t count;
+            while ((count = read(pipe_[0], bytes, sizeof bytes)) > 0)
+                for (ssize_t i = 0; i < count; ++i) Request();
+        });
+        struct sigaction action{};
+        action.sa_handler = OnSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int i = 0; i < 3; ++i) sigaction(WATCHED_SIGNALS[i], &action, &PreviousActions[i]);
+    }
+#if QT_CONFIG(sessionmanager)
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { Request(); });
+#endif
+}
+
+SessionEndWatch::~SessionEndWatch() {
+    if (pipe_[0] < 0) return;
+    for (int i = 0; i < 3; ++i) sigaction(WATCHED_SIGNALS[i], &PreviousActions[i], nullptr);
+    SignalPipeWrite = -1;
+    notifier_.reset();
+    close(pipe_[0]);
+    close(pipe_[1]);
+}
+
+// Each request asks harder: the program logs its session on the first; the second cancels a
+// dialog that holds that up (a cancelled comment dialog still writes the line); the third
+// gives up, leaving the session in the incremental log file.
+void SessionEndWatch::Request() {
+    ++requests_;
+    if (requests_ == 1) {
+        platform::EndSession();
+    } else if (requests_ == 2) {
+        platform::CancelActiveDialog();
+    } else {
+        _exit(1);
+    }
+}
+
+}  // namespace desktop
