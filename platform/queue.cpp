@@ -19,7 +19,7 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool Paintable(const WindowRecord& w) {
-    if (!w.visible || !w.invalid) return false;
+    if (!w.visible || !w.invalid || w.destroying) return false;
     // A minimized window with a class icon shows that icon and paints nothing; one without
     // paints its icon area like a client area.
     if (w.minimized) {

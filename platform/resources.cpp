@@ -58,8 +58,10 @@ HICON LoadIcon(HINSTANCE, LPCSTR name) {
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     if (instance) return nullptr;
-    if (name == IDC_ARROW) return StockCursor(CursorShape::Arrow);
-    if (name == IDC_WAIT) return StockCursor(CursorShape::Wait);
+    // The stock names are numbers dressed as pointers: compare the numbers.
+    std::uintptr_t number = reinterpret_cast<std::uintptr_t>(name);
+    if (number == reinterpret_cast<std::uintptr_t>(IDC_ARROW)) return StockCursor(CursorShape::Arrow);
+    if (number == reinterpret_cast<std::uintptr_t>(IDC_WAIT)) return StockCursor(CursorShape::Wait);
     return nullptr;
 }
 

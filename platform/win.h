@@ -308,8 +308,10 @@ ATOM RegisterClass(const WNDCLASS* windowClass);
 
 // Creates a window of a registered class; sends WM_CREATE before returning. Returns 0 when
 // the class is unknown or the procedure answers WM_CREATE with -1 (the window is then
-// destroyed). x, y, width, height are the outer rectangle; the presentation gives the client
-// size later through WM_SIZE. A new window is hidden unless the style has WS_VISIBLE.
+// destroyed). WM_CREATE's lParam is `param`. x, y, width, height are the outer rectangle
+// (CW_USEDEFAULT in x: the screen's corner; in width: half the screen each way); the
+// presentation gives the client size later through WM_SIZE. A new window is hidden unless
+// the style has WS_VISIBLE.
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                   int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 
@@ -333,6 +335,7 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL GetClientRect(HWND window, RECT* rect);
 
 // A window that is disabled takes no input: its system menu cannot be opened or chosen from.
+// Returns TRUE when the window was disabled before the call.
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
 
@@ -422,7 +425,9 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
 
 // Shows a modal message box with text, caption (NULL: the platform's default caption
 // "Error") and style, disabling its owner while open. Runs the ordinary message loop, so
-// timers keep firing. Returns IDOK, IDYES, IDNO or IDCANCEL.
+// timers keep firing. Returns IDOK, IDYES, IDNO or IDCANCEL. A box whose loop meets WM_QUIT
+// before an answer closes as its Cancel (IDNO for Yes/No, IDOK for OK), and the quit goes on
+// to the loop outside.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 
 // A procedure instance is the procedure itself here; kept for the calls' shape.
@@ -434,7 +439,8 @@ void FreeProcInstance(FARPROC procedure);
 // the ordinary message loop until EndDialog. A click on a button or radio button, Enter (the
 // default push button, IDOK unless the template says otherwise) and Escape (IDCANCEL) send
 // WM_COMMAND with the control's identifier. Returns EndDialog's result, or -1 when the
-// template is missing.
+// template is missing, or IDCANCEL when WM_QUIT ended the loop first (the quit goes on to the
+// loop outside).
 int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC procedure);
 int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC procedure,
                    LPARAM param);
@@ -471,7 +477,8 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 // Moves the client area's pixels by (dx, dy) (rect and clip must be NULL) and adds the
 // uncovered band to the update region, with erasing.
 void ScrollWindow(HWND window, int dx, int dy, const RECT* rect, const RECT* clip);
-// Sets the range of the window's scroll bar; a range of 0 to 0 hides the bar.
+// Sets the range of the window's scroll bar; a range of 0 to 0 hides the bar. Here and in
+// SetScrollPos the presentation redraws the bar only when redraw is TRUE.
 void SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
 // Sets the thumb position, kept within the range; returns the previous position.
 int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
