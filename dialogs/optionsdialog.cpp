@@ -15,13 +15,10 @@ PendingChoices Pending;
 
 namespace {
 
-constexpr char REFUSAL_FORMAT[] =
-    "The log file name \"%s\" has the same suffix as %s's Incremental Log Files. "
-    "Please choose another name.";
 // Room for the longest name the field gives and the program's name, so the message is
 // always formatted whole.
 constexpr int REFUSAL_SIZE =
-    sizeof REFUSAL_FORMAT - 4 + (NAME_SIZE - 1) + static_cast<int>(std::string_view(PROGRAM_NAME).size());
+    sizeof SUFFIX_REFUSAL_FORMAT - 4 + (NAME_SIZE - 1) + static_cast<int>(std::string_view(PROGRAM_NAME).size());
 static_assert(REFUSAL_SIZE == 247 + 1);
 
 void FillOptions(HWND dialog) {
@@ -49,7 +46,7 @@ void SaveOptions(HWND dialog) {
         return;
     }
     char message[REFUSAL_SIZE];
-    wsnprintf(message, sizeof message, REFUSAL_FORMAT, name, PROGRAM_NAME);
+    wsnprintf(message, sizeof message, SUFFIX_REFUSAL_FORMAT, name, PROGRAM_NAME);
     MessageBox(dialog, message, nullptr, MB_ICONEXCLAMATION);
 }
 

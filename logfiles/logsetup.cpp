@@ -77,10 +77,7 @@ int OpenLogAtStart(HWND window) {
 
     char buffer[MESSAGE_SIZE];
     if (!LogNameAcceptable(Names.logName)) {
-        wsnprintf(buffer, sizeof buffer,
-                  "The log file name \"%s\" has the same suffix as %s's Incremental Log Files. "
-                  "Please choose another name.",
-                  Names.logName, PROGRAM_NAME);
+        wsnprintf(buffer, sizeof buffer, SUFFIX_REFUSAL_FORMAT, Names.logName, PROGRAM_NAME);
         ShowError(window, buffer);
         return -1;
     }
