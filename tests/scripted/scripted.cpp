@@ -67,8 +67,6 @@ HWND FoundWindow(const WindowFinder& finder) { return finder ? finder() : nullpt
 
 }  // namespace
 
-// ---- finders ---------------------------------------------------------------------------------
-
 WindowFinder WindowOfClass(const std::string& className, int index) {
     return [className, index]() -> HWND {
         int seen = 0;
@@ -88,8 +86,6 @@ WindowFinder MainWindow() {
         return nullptr;
     };
 }
-
-// ---- the script ------------------------------------------------------------------------------
 
 namespace {
 
@@ -259,8 +255,6 @@ Script& Script::Then(std::function<void()> action) {
     return *this;
 }
 
-// ---- the desk --------------------------------------------------------------------------------
-
 struct Desk::Impl final : platform::Presentation {
     std::string folder;
     std::optional<std::string> savedWinIni;
@@ -334,8 +328,6 @@ struct Desk::Impl final : platform::Presentation {
         std::string failure;
         if (!step.act(failure)) Fail(where.str() + ", failed: " + failure + "; " + WhatIsOpen());
     }
-
-    // ---- Presentation ----
 
     std::int64_t NowMilliseconds() override { return now; }
 
