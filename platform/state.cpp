@@ -130,8 +130,15 @@ Presentation* CurrentPresentation() { return &Shown(); }
 
 void UseResources(const ResourceTable& resources) { Installed().resources = resources; }
 
-void ResetPlatformState() {
+void EndProcess() {
+    const bool refuseTimers = State().refuseTimers;
     State() = CoreState{};
+    State().refuseTimers = refuseTimers;
+}
+
+void ResetPlatformState() {
+    EndProcess();
+    State().refuseTimers = false;
     ClearFileFaults();
 }
 

@@ -13,6 +13,12 @@ namespace platform {
 // timer refusal: the state of a new process. The presentation and resources stay installed.
 void ResetPlatformState();
 
+// The state of a process that has ended, for the next "process" a test starts: every window,
+// class, timer, queued message, menu, object, dialog and message box is gone, and whatever
+// else a process holds is released; what belongs to the machine (injected file faults, the
+// timer refusal) stays.
+void EndProcess();
+
 // Makes every following SetTimer refuse (return 0) until called with false.
 void RefuseTimers(bool refuse);
 

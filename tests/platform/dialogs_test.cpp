@@ -97,13 +97,14 @@ TEST_F(DialogTest, TheOwnerIsDisabledWhileOpenAndTimersKeepFiring) {
         [&] {
             owner = MakeWindow();
             SetTimer(owner, 1, 1000, nullptr);
-            return DialogBox(nullptr, "PICK", owner, PickProcedure);
+            int answer = DialogBox(nullptr, "PICK", owner, PickProcedure);
+            EXPECT_TRUE(IsWindowEnabled(owner));
+            EXPECT_EQ(platform::ActiveDialog(), nullptr);
+            EXPECT_EQ(platform::TopLevelWindows(), std::vector<HWND>{owner});
+            return answer;
         },
         script);
     EXPECT_EQ(result, 42);
-    EXPECT_TRUE(IsWindowEnabled(owner));
-    EXPECT_EQ(platform::ActiveDialog(), nullptr);
-    EXPECT_EQ(platform::TopLevelWindows(), std::vector<HWND>{owner});
 }
 
 TEST_F(DialogTest, OnlyTheProcedureChecksRadioButtons) {

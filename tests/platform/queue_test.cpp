@@ -86,7 +86,10 @@ TEST_F(QueueTest, PaintsComeOldestInvalidationFirst) {
 TEST_F(QueueTest, AProcedureLeavingPaintToTheDefaultIsNotPaintedAgain) {
     HWND window = MakeWindow(WS_VISIBLE);
     scripted::Script script;
-    script.Then([] { PostQuitMessage(0); });
+    script.Then([&] {
+        EXPECT_TRUE(IsWindow(window));
+        PostQuitMessage(0);
+    });
     desk.Run(
         [] {
             MSG msg;
@@ -96,7 +99,6 @@ TEST_F(QueueTest, AProcedureLeavingPaintToTheDefaultIsNotPaintedAgain) {
         script);
     EXPECT_FALSE(desk.RunFailed());
     EXPECT_EQ(CountOf(WM_PAINT), 1);
-    EXPECT_TRUE(IsWindow(window));
 }
 
 TEST_F(QueueTest, TimersFireAtEachPeriodOnTheVirtualClock) {

@@ -554,6 +554,9 @@ int Desk::Run(const std::function<int()>& program, const Script& script) {
     d.advancing = false;
     d.queuedAnswers.clear();
     d.script = nullptr;
+    // The run was a process: the next one starts without its windows, classes or timers,
+    // while the faults and refusals the test set up for the machine stay.
+    platform::EndProcess();
     return result;
 }
 
