@@ -45,8 +45,8 @@ const StringResource HelpText[] = {
     {137, "abruptly: Hourvex shows the file's date, time and elapsed time and"},
     {138, "asks whether the main log is to be updated from it. The answer is"},
     {139, "usually Yes, which appends the session's line to the log; No"},
-    {140, "leaves the log as it is, and Cancel ends Hourvex. Either way the"},
-    {141, "incremental log file is then deleted."},
+    {140, "leaves the log as it is. Both delete the file; Cancel keeps it for"},
+    {141, "the next start and ends Hourvex."},
 
     {143, "Incremental log files are made and deleted automatically. Each one"},
     {144, "sits beside its log and has the log's name with its suffix"},
