@@ -24,8 +24,8 @@ std::vector<MenuItem> PlatformSystemMenu() {
         MenuItem{static_cast<UINT>(SC_MAXIMIZE), "Ma&ximize", 0},
         Separator(),
         MenuItem{static_cast<UINT>(SC_CLOSE), "&Close\tAlt+F4", 0},
-        Separator(),
-        MenuItem{static_cast<UINT>(SC_TASKLIST), "S&witch To...", 0},
+        // No "Switch To...": the desktop has its own task switcher, so the item could do
+        // nothing here.
     };
 }
 

@@ -398,8 +398,8 @@ BOOL KillTimer(HWND window, UINT id);
 // ---------------------------------------------------------------------------------------------
 
 // The window's system menu. The platform's menu holds "&Restore", "&Move", "&Size",
-// "Mi&nimize", "Ma&ximize", a separator, "&Close\tAlt+F4", a separator and "S&witch To...";
-// deleting the first five and Close leaves at least "&Move" and a separator. revert TRUE
+// "Mi&nimize", "Ma&ximize", a separator and "&Close\tAlt+F4"; deleting the first five and
+// Close leaves "&Move" and a separator. revert TRUE
 // restores the platform's menu and returns NULL.
 HMENU GetSystemMenu(HWND window, BOOL revert);
 // Appends an item: MF_SEPARATOR, or a text with MF_CHECKED / MF_GRAYED; id is the command.
@@ -549,6 +549,20 @@ HFILE _lclose(HFILE file);   // 0 when closed
 int _lcommit(HFILE file);
 // Cuts (or extends) the file to length bytes; 0 or -1.
 int _lchsize(HFILE file, LONG length);
+
+// ---------------------------------------------------------------------------------------------
+// The session lock: one running program per file
+// ---------------------------------------------------------------------------------------------
+
+// Takes the lock of the file `name` (which need not exist) for the rest of the process, so
+// that no second program works on the same file. Every name of one file takes the same lock:
+// it is named after the device and inode of the file's folder and the file's last path
+// component, and kept (flock) on a file in the user's runtime folder ($XDG_RUNTIME_DIR/hourvex,
+// else hourvex-<uid> in $TMPDIR or /tmp, made 0700 and refused unless it is the user's own
+// folder and no symbolic link). Returns 1 when taken (it is held until the process ends), 0
+// when another process holds it (or another holder in this process: each call is a holder of
+// its own), -1 when no lock could be made (no such folder, an unusable runtime folder).
+int LockFileForSession(LPCSTR name);
 
 // ---------------------------------------------------------------------------------------------
 // Program launch
