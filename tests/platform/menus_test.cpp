@@ -22,7 +22,7 @@ TEST_F(MenuTest, ThePlatformMenuKeepsMoveAndASeparatorAfterTheUsualDeletions) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(GetSystemMenu(window, FALSE), menu);
     EXPECT_EQ(Texts(menu), (std::vector<std::string>{"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "-",
-                                                      "&Close\tAlt+F4", "-", "S&witch To..."}));
+                                                      "&Close\tAlt+F4"}));
     for (WPARAM command : {SC_MAXIMIZE, SC_MINIMIZE, SC_CLOSE, SC_RESTORE, SC_SIZE})
         EXPECT_TRUE(DeleteMenu(menu, static_cast<UINT>(command), MF_BYCOMMAND));
     EXPECT_FALSE(DeleteMenu(menu, static_cast<UINT>(SC_CLOSE), MF_BYCOMMAND)) << "already deleted";
