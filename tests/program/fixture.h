@@ -1,6 +1,8 @@
 // fixture.h — runs the whole program under the scripted presentation.
 #pragma once
 
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include "platform/presentation.h"
 #include "resources/resources.h"
 #include "tests/scripted/scripted.h"
+#include "timing/timing.h"
 #include "window/window.h"
 
 // Starts Hourvex with the command line (the text after the program name, as the desktop
@@ -28,3 +31,25 @@ inline int RunHourvex(scripted::Desk& desk, const std::string& commandLine,
 
 // The clock window while the program runs.
 inline HWND ClockWindow() { return scripted::WindowOfClass(CLOCK_CLASS)(); }
+
+// Runs calls of the program's parts (no window of its own needed) in the desk's folder,
+// where the files are.
+inline void InFolder(scripted::Desk& desk, const std::function<void()>& calls) {
+    desk.Run(
+        [&] {
+            calls();
+            return 0;
+        },
+        scripted::Script{});
+    EXPECT_FALSE(desk.RunFailed());
+}
+
+// The international settings an empty settings file gives.
+inline void UseDefaultIntl() {
+    Intl = {};
+    std::strcpy(Intl.sDate, "/");
+    std::strcpy(Intl.sTime, ":");
+    std::strcpy(Intl.s1159, "AM");
+    std::strcpy(Intl.s2359, "PM");
+    std::strcpy(Intl.sDecimal, ".");
+}

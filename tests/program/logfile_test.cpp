@@ -1,5 +1,6 @@
 #include "logfiles/logfiles.h"
 #include "platform/testing.h"
+#include "tests/program/fixture.h"
 #include "tests/scripted/scripted.h"
 #include "timing/timing.h"
 
@@ -38,24 +39,9 @@ void UseSession() {
     Clock.elapsed = 4500;
     Choices = {};
     Choices.formatChoice = IDC_HHMM;
-    Intl = {};
-    std::strcpy(Intl.sDate, "/");
-    std::strcpy(Intl.sTime, ":");
-    std::strcpy(Intl.s1159, "AM");
-    std::strcpy(Intl.s2359, "PM");
-    std::strcpy(Intl.sDecimal, ".");
+    UseDefaultIntl();
 }
 
-// Runs the calls in the desk's folder, where the files are.
-void InFolder(scripted::Desk& desk, const std::function<void()>& calls) {
-    desk.Run(
-        [&] {
-            calls();
-            return 0;
-        },
-        scripted::Script{});
-    EXPECT_FALSE(desk.RunFailed());
-}
 
 class LogFileTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "logfiles/logfiles.h"
 #include "settings/settings.h"
+#include "tests/program/fixture.h"
 #include "tests/scripted/scripted.h"
 #include "timing/timing.h"
 
@@ -10,16 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void InFolder(scripted::Desk& desk, const std::function<void()>& calls) {
-    desk.Run(
-        [&] {
-            calls();
-            return 0;
-        },
-        scripted::Script{});
-    EXPECT_FALSE(desk.RunFailed());
-}
 
 // The settings file for one value of one key; nullptr: the key is absent.
 std::string SettingsWith(const char* key, const char* value) {

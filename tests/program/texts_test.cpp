@@ -1,3 +1,4 @@
+#include "tests/program/fixture.h"
 #include "tests/scripted/scripted.h"
 #include "timing/timing.h"
 
@@ -10,15 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void UseDefaultIntl() {
-    Intl = {};
-    std::strcpy(Intl.sDate, "/");
-    std::strcpy(Intl.sTime, ":");
-    std::strcpy(Intl.s1159, "AM");
-    std::strcpy(Intl.s2359, "PM");
-    std::strcpy(Intl.sDecimal, ".");
-}
 
 std::tm Stamp(int year, int month, int day, int hour, int minute) {
     std::tm stamp{};
