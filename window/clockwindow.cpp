@@ -11,7 +11,10 @@ namespace {
 
 void OnCreate(HWND window) {
     ReadIntlSettings();
-    if (OpenLogAtStart(window) == -1) PostMessage(window, WM_CLOSE, 0, 0);
+    Program.settingUp = true;
+    const int outcome = OpenLogAtStart(window);
+    Program.settingUp = false;
+    if (outcome == -1) PostMessage(window, WM_CLOSE, 0, 0);
 }
 
 void OnPaint(HWND window) {
@@ -26,7 +29,7 @@ void OnPaint(HWND window) {
 // WM_CLOSE and the end of the desktop session. The clock is stopped first, so the line holds
 // every second up to now, not only those counted at the last tick.
 void OnClose(HWND window) {
-    if (Program.writingEntry) return;
+    if (Program.settingUp || Program.writingEntry) return;
     Program.writingEntry = true;
     StopClock(window);
     if (Clock.logInUse) WriteSessionLog(window, Choices.promptChoice == IDC_YES);

@@ -21,6 +21,10 @@ struct ProgramObjects {
     // second end-of-session request, the roll-over's restart from a message box's loop) is
     // ignored, so one session never gives two lines.
     bool writingEntry;
+    // The log set-up of the window's creation runs (its questions run the message loop):
+    // there is no session to close yet, and closing one would delete the leftover entry
+    // that the set-up is asking about.
+    bool settingUp;
 };
 extern ProgramObjects Program;
 

@@ -239,6 +239,19 @@ TEST(Recovery, YesWithThePromptOnAsksForAComment) {
     EXPECT_EQ(log.substr(0, log.find("\r\n") + 2), "01/02/91\t09:30AM\t01:15\tthe crash\r\n");
 }
 
+TEST(Recovery, TheEndOfTheDesktopSessionDuringTheQuestionLosesNoEntry) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    desk.WriteFile("WORK.ILF", LEFTOVER);
+    Script script;
+    script.EndSession()
+        .Then([&] { EXPECT_EQ(desk.ReadFile("WORK.ILF"), LEFTOVER); })
+        .Answer(IDYES)
+        .Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", script);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string("01/02/91\t09:30AM\t01:15\t\r\n") + START + "00:00\t\r\n");
+}
+
 TEST(Recovery, NoDropsTheEntry) {
     Desk desk;
     desk.WriteFile("WORK.LOG", "");
