@@ -53,5 +53,6 @@ void DeleteIncrementalLog();
 
 // 0: carry on (with or without a log); -1: the program must end.
 int OpenLogAtStart(HWND window);
-// 0, or -1 when the user cancelled (or a merged line could not be saved).
+// 0, or -1 when the user cancelled, a merged line could not be saved, or another running
+// Hourvex uses the log (its incremental log file is then left alone).
 int RecoverIncrementalLog(HWND window, char* buffer, int bufferSize);

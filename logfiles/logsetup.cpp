@@ -98,6 +98,14 @@ int OpenLogAtStart(HWND window) {
 
 int RecoverIncrementalLog(HWND window, char* buffer, int bufferSize) {
     MakeIncrementalName();
+    // The incremental log file of a running Hourvex is no leftover of a crash: merging it
+    // would log its time twice. A lock that cannot be made at all protects nothing, and
+    // stops nobody.
+    if (LockFileForSession(Names.incrementalName) == 0) {
+        wsnprintf(buffer, bufferSize, "The log file \"%s\" is in use by another Hourvex.", Names.logName);
+        ShowError(window, buffer);
+        return -1;
+    }
     IncrementalEntry entry;
     switch (ReadIncrementalLog(&entry)) {
     case IncrementalRead::Absent:

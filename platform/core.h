@@ -220,4 +220,8 @@ void FillClipped(WindowRecord& window, const RECT& rect, const RECT& clip, COLOR
 // messagebox.cpp
 MessageBoxRecord* FindBox(int serial);
 
+// sessionlock.cpp
+// Lets go of every lock LockFileForSession took, as the end of the process would.
+void ReleaseSessionLocks();
+
 }  // namespace platform::core

@@ -134,6 +134,7 @@ void EndProcess() {
     const bool refuseTimers = State().refuseTimers;
     State() = CoreState{};
     State().refuseTimers = refuseTimers;
+    ReleaseSessionLocks();
 }
 
 void ResetPlatformState() {

@@ -1,0 +1,137 @@
+// The session lock: one holder per file however the file is named, another process told
+// apart from a free lock, and a runtime folder that cannot be trusted never used.
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/testing.h"
+#include "platform/win.h"
+#include "tests/platform/kernel_fixtures.h"
+
+namespace {
+
+using kernel_test::EnvironmentGuard;
+using kernel_test::ModeOf;
+using kernel_test::TempFolder;
+using kernel_test::WriteBytes;
+
+class SessionLockTest : public ::testing::Test {
+protected:
+    SessionLockTest() { ::mkdir(files_.PathOf("logs").c_str(), 0755); }
+    ~SessionLockTest() override { platform::EndProcess(); }
+
+    std::string Log(const std::string& name) const { return files_.PathOf("logs/" + name); }
+
+    TempFolder files_;
+    TempFolder runtime_;
+    EnvironmentGuard runtimeVariable_{"XDG_RUNTIME_DIR", runtime_.Path()};
+};
+
+// What LockFileForSession answers in a child process, while this one holds what it holds.
+int AnswerOfAnotherProcess(const std::string& name) {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(LockFileForSession(name.c_str()) + 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) - 1 : -2;
+}
+
+TEST_F(SessionLockTest, OneHolderPerFileWhateverItsName) {
+    ASSERT_EQ(LockFileForSession(Log("WORK.ILF").c_str()), 1);
+    EXPECT_EQ(AnswerOfAnotherProcess(Log("WORK.ILF")), 0);
+    EXPECT_EQ(LockFileForSession(Log("WORK.ILF").c_str()), 0) << "a second holder in this process";
+    EXPECT_EQ(LockFileForSession((files_.Path() + "/logs/../logs/./WORK.ILF").c_str()), 0);
+    {
+        kernel_test::CurrentFolderGuard inLogs(files_.PathOf("logs"));
+        EXPECT_EQ(LockFileForSession("WORK.ILF"), 0) << "a relative name";
+    }
+    ASSERT_EQ(::symlink(files_.PathOf("logs").c_str(), files_.PathOf("linked").c_str()), 0);
+    EXPECT_EQ(LockFileForSession(files_.PathOf("linked/WORK.ILF").c_str()), 0) << "through a link";
+
+    EXPECT_EQ(AnswerOfAnotherProcess(Log("OTHER.ILF")), 1);
+    EXPECT_EQ(LockFileForSession(Log("work.ILF").c_str()), 1) << "names differ in letter case";
+}
+
+TEST_F(SessionLockTest, TheEndOfTheProcessLetsGoAndLeavesNothing) {
+    ASSERT_EQ(LockFileForSession(Log("WORK.ILF").c_str()), 1);
+    EXPECT_EQ(ModeOf(runtime_.PathOf("hourvex")), 0700u);
+    platform::EndProcess();
+    EXPECT_EQ(AnswerOfAnotherProcess(Log("WORK.ILF")), 1);
+    EXPECT_EQ(LockFileForSession(Log("WORK.ILF").c_str()), 1);
+    platform::EndProcess();
+    EXPECT_TRUE(std::filesystem::is_empty(runtime_.PathOf("hourvex")));
+}
+
+TEST_F(SessionLockTest, ALockOfAProcessThatEndedIsFree) {
+    EXPECT_EQ(AnswerOfAnotherProcess(Log("WORK.ILF")), 1);
+    EXPECT_EQ(LockFileForSession(Log("WORK.ILF").c_str()), 1);
+}
+
+TEST_F(SessionLockTest, WithoutARuntimeFolderTheTemporaryFolderHoldsTheUsersOwn) {
+    TempFolder temporary;
+    EnvironmentGuard noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+    EnvironmentGuard tmpdir("TMPDIR", temporary.Path());
+    ASSERT_EQ(LockFileForSession(Log("WORK.ILF").c_str()), 1);
+    EXPECT_EQ(ModeOf(temporary.PathOf("hourvex-" + std::to_string(::getuid()))), 0700u);
+}
+
+TEST_F(SessionLockTest, NoLockWhereNoneCanBeMadeSafely) {
+    struct ::stat logs {};
+    ASSERT_EQ(::stat(files_.PathOf("logs").c_str(), &logs), 0);
+    // The lock's own file, as the runtime folder holds it.
+    const std::string lockFile = std::to_string(logs.st_dev) + "-" + std::to_string(logs.st_ino) + "-WORK.ILF";
+    struct Row {
+        const char* name;
+        std::function<void(const std::string& folder)> prepare;   // the runtime folder's "hourvex"
+        const char* file;
+    };
+    const Row rows[] = {
+        {"a file in the folder's place", [](const std::string& f) { WriteBytes(f, ""); }, "WORK.ILF"},
+        {"a link in the folder's place",
+         [](const std::string& f) {
+             ::mkdir((f + "-elsewhere").c_str(), 0700);
+             ::symlink((f + "-elsewhere").c_str(), f.c_str());
+         },
+         "WORK.ILF"},
+        {"a folder others may write in",
+         [](const std::string& f) {
+             ::mkdir(f.c_str(), 0700);
+             ::chmod(f.c_str(), 0777);
+         },
+         "WORK.ILF"},
+        {"a folder of another user",
+         [](const std::string& f) {
+             ::mkdir(f.c_str(), 0700);
+             if (::chown(f.c_str(), 65534, 65534) != 0) ::chmod(f.c_str(), 0);
+         },
+         "WORK.ILF"},
+        {"a link in the lock file's place",
+         [&](const std::string& f) {
+             ::mkdir(f.c_str(), 0700);
+             ::symlink("/dev/null", (f + "/" + lockFile).c_str());
+         },
+         "WORK.ILF"},
+        {"no runtime folder to make it in",
+         [](const std::string& f) { std::filesystem::remove(std::filesystem::path(f).parent_path()); },
+         "WORK.ILF"},
+        {"a file in no folder", nullptr, "missing/WORK.ILF"},
+        {"no name at all", nullptr, ""},
+    };
+    for (const Row& row : rows) {
+        TempFolder runtime;
+        EnvironmentGuard variable("XDG_RUNTIME_DIR", runtime.Path());
+        const std::string folder = runtime.PathOf("hourvex");
+        if (row.prepare) row.prepare(folder);
+        const std::string name = row.file[0] ? Log(row.file) : "";
+        EXPECT_EQ(LockFileForSession(name.c_str()), -1) << row.name;
+        platform::EndProcess();
+        ::chmod(folder.c_str(), 0700);
+    }
+    EXPECT_EQ(LockFileForSession(nullptr), -1);
+}
+
+}  // namespace
