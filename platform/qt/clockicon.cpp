@@ -85,7 +85,27 @@ void MiniWindow::paintEvent(QPaintEvent*) {
                      QFontMetrics(font()).elidedText(text_, Qt::ElideMiddle, textArea.width()));
 }
 
+void MiniWindow::BeginMove() {
+    if (moving_) return;
+    moving_ = true;
+    pressOrigin_ = pos();
+    grabMouse(Qt::SizeAllCursor);
+    grabKeyboard();
+}
+
+void MiniWindow::endMove(bool place) {
+    moving_ = false;
+    releaseMouse();
+    releaseKeyboard();
+    if (!place) move(pressOrigin_);
+    platform::SetWindowPosition(window_, x(), y());
+}
+
 void MiniWindow::mousePressEvent(QMouseEvent* event) {
+    if (moving_) {
+        endMove(true);
+        return;
+    }
     if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
     pressed_ = true;
     dragging_ = false;
@@ -94,6 +114,10 @@ void MiniWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void MiniWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (moving_) {
+        move(event->globalPosition().toPoint() - QPoint(width() / 2, FACE / 2));
+        return;
+    }
     if (!pressed_ || !(event->buttons() & Qt::LeftButton)) return;
     QPoint moved = event->globalPosition().toPoint() - pressGlobal_;
     if (!dragging_ && moved.manhattanLength() < QApplication::startDragDistance()) return;
@@ -120,6 +144,19 @@ void MiniWindow::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void MiniWindow::keyPressEvent(QKeyEvent* event) {
+    if (moving_) {
+        constexpr int STEP = 8;
+        switch (event->key()) {
+        case Qt::Key_Left: move(pos() + QPoint(-STEP, 0)); return;
+        case Qt::Key_Right: move(pos() + QPoint(STEP, 0)); return;
+        case Qt::Key_Up: move(pos() + QPoint(0, -STEP)); return;
+        case Qt::Key_Down: move(pos() + QPoint(0, STEP)); return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: endMove(true); return;
+        case Qt::Key_Escape: endMove(false); return;
+        default: return;
+        }
+    }
     bool alt = event->modifiers() & Qt::AltModifier;
     if (alt && event->key() == Qt::Key_F4) {
         platform::CloseFromFrame(window_);

@@ -92,6 +92,10 @@ public:
     // The face's top-left corner on the screen: the clock window's client area.
     QPoint ClientOrigin() const { return mapToGlobal(QPoint(faceLeft(), 0)); }
     void Refresh();   // text or pixels changed
+    // The menu's Move: the window follows the mouse until a click or Enter places it (the
+    // arrows move it too); Escape puts it back.
+    void BeginMove();
+    bool Moving() const { return moving_; }
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -102,6 +106,7 @@ protected:
     void closeEvent(QCloseEvent*) override;
 private:
     int faceLeft() const { return (width() - FACE) / 2; }
+    void endMove(bool place);
     QString text_;
     DesktopPresentation& desk_;
     HWND window_;
@@ -110,6 +115,7 @@ private:
     QPoint pressOrigin_;
     bool pressed_ = false;
     bool dragging_ = false;
+    bool moving_ = false;
 };
 
 // The clock as a system tray icon: the face's pixels as its picture, the window text as its
@@ -259,7 +265,7 @@ QString FileFingerprint(const QString& path);
 
 // ---- presentation.cpp: the presentation itself ----------------------------------------------
 
-class DesktopPresentation final : public platform::Presentation {
+class DesktopPresentation : public platform::Presentation {
 public:
     // Needs the QApplication. Offers the tray when the desktop has one, else the fallback
     // window.
@@ -294,6 +300,7 @@ public:
     void DialogClosed(HWND dialog) override;
     void ControlChanged(HWND dialog, int id) override;
     void CursorChanged(HCURSOR cursor, int showCount) override;
+    void MoveRequested(HWND window) override;
 
     // ---- what the views share ----
     const QFont& SystemFont() const { return font_; }

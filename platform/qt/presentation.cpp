@@ -323,6 +323,10 @@ void DesktopPresentation::CursorChanged(HCURSOR cursor, int showCount) {
         QApplication::restoreOverrideCursor();
 }
 
+void DesktopPresentation::MoveRequested(HWND window) {
+    if (MiniWindow* mini = MiniWindowOf(window)) mini->BeginMove();
+}
+
 // ---- lookups -----------------------------------------------------------------------------------
 
 bool DesktopPresentation::ClientOriginOf(HWND window, QPoint* origin) const {

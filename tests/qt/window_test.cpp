@@ -1,0 +1,259 @@
+// The windows on the screen: the fallback window shows the clock's pixels and moves where it is
+// dragged; the help window keeps the place and size the program gave it, and its scroll bar
+// and keys send the program's codes while only the program moves the thumb.
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionSlider>
+
+#include "tests/qt/desk.h"
+
+namespace qt_test {
+namespace {
+
+constexpr COLORREF RED = RGB(255, 0, 0), BLUE = RGB(0, 0, 255), GREEN = RGB(0, 255, 0);
+
+void Fill(HDC dc, const RECT& rect, COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+// The left half red, the right half blue, one green pixel at (10, 20).
+std::optional<LRESULT> PaintsHalves(HWND window, UINT message, WPARAM, LPARAM) {
+    if (message != WM_PAINT) return std::nullopt;
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    Fill(dc, RECT{0, 0, client.right / 2, client.bottom}, RED);
+    Fill(dc, RECT{client.right / 2, 0, client.right, client.bottom}, BLUE);
+    Fill(dc, RECT{10, 20, 11, 21}, GREEN);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+QRgb Shown(COLORREF color) { return qRgb(GetRValue(color), GetGValue(color), GetBValue(color)); }
+
+void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& global, Qt::MouseButtons buttons) {
+    QPoint local = widget->mapFromGlobal(global);
+    Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, local, global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(DesktopTest, FallbackWindowShowsTheFacePixelsAndTheWindowText) {
+    Program.window = PaintsHalves;
+    HWND clock = nullptr;
+    Until("painted", [&] { return platform::GetFramebuffer(clock)->At(60, 60) == 0x0000FF; });
+    Then("look at the window", [&] {
+        desktop::MiniWindow* mini = desk.MiniWindowOf(clock);
+        ASSERT_NE(mini, nullptr);
+        std::vector<Delivery> sizes = DeliveriesOf(WM_SIZE);
+        ASSERT_EQ(sizes.size(), 1u);
+        EXPECT_EQ(sizes[0].lParam, MAKELONG(64, 64));
+        EXPECT_EQ(sizes[0].wParam, SIZE_MINIMIZED);
+
+        QImage shown = mini->grab().toImage();
+        QPoint face = mini->ClientOrigin() - mini->mapToGlobal(QPoint(0, 0));
+        EXPECT_EQ(shown.pixel(face + QPoint(5, 5)), Shown(RED));
+        EXPECT_EQ(shown.pixel(face + QPoint(40, 50)), Shown(BLUE));
+        EXPECT_EQ(shown.pixel(face + QPoint(10, 20)), Shown(GREEN));
+        EXPECT_GT(mini->height(), 64) << "room for the text below the face";
+
+        EXPECT_EQ(mini->windowTitle(), "Test clock");
+        QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_EQ(mini->frameGeometry().bottomLeft(), area.bottomLeft()) << "starts at the bottom-left corner";
+        EXPECT_TRUE(mini->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_TRUE(mini->windowFlags() & Qt::FramelessWindowHint);
+        SetWindowText(clock, "Hourvex -- WORK.LOG");
+    });
+    Then("the new text", [&] {
+        EXPECT_EQ(desk.MiniWindowOf(clock)->windowTitle(), "Hourvex -- WORK.LOG");
+        desk.MiniWindowOf(clock)->close();
+    });
+    Run([&] {
+        clock = MakeClock();
+        return MessageLoop();
+    });
+    std::vector<UINT> closing;
+    for (const Delivery& d : Program.log)
+        if (d.message == WM_SYSCOMMAND || d.message == WM_CLOSE || d.message == WM_DESTROY) closing.push_back(d.message);
+    EXPECT_EQ(closing, (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+    EXPECT_EQ(DeliveriesOf(WM_SYSCOMMAND).at(0).wParam, SC_CLOSE);
+}
+
+TEST_F(DesktopTest, DraggingTheFallbackWindowMovesItAndTellsTheCore) {
+    HWND clock = nullptr;
+    QPoint start;
+    const QPoint moved(60, -200);
+    Then("drag it", [&] {
+        desktop::MiniWindow* mini = desk.MiniWindowOf(clock);
+        start = mini->pos();
+        QPoint grip = mini->mapToGlobal(QPoint(30, 30));
+        SendMouse(mini, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+        SendMouse(mini, QEvent::MouseMove, grip + moved / 2, Qt::LeftButton);
+        SendMouse(mini, QEvent::MouseMove, grip + moved, Qt::LeftButton);
+        SendMouse(mini, QEvent::MouseButtonRelease, grip + moved, Qt::NoButton);
+    });
+    Then("it stands where it was dragged", [&] {
+        desktop::MiniWindow* mini = desk.MiniWindowOf(clock);
+        EXPECT_EQ(mini->pos(), start + moved);
+        std::vector<Delivery> moves = DeliveriesOf(WM_MOVE);
+        ASSERT_FALSE(moves.empty());
+        EXPECT_EQ(moves.back().lParam, MAKELONG(static_cast<WORD>(mini->x()), static_cast<WORD>(mini->y())));
+        EXPECT_TRUE(desk.SystemMenu() == nullptr) << "a drag is no click";
+        DestroyWindow(clock);
+    });
+    Run([&] {
+        clock = MakeClock();
+        return MessageLoop();
+    });
+}
+
+constexpr DWORD HELP_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VSCROLL;
+constexpr RECT HELP_OUTER{100, 80, 500, 380};
+
+// A help window with a scroll bar from 0 to 20 at 5, whose procedure never moves the thumb.
+HWND MakeHelpWindow() {
+    HWND window = MakeWindow(HELP_STYLE, HELP_OUTER, "Test help");
+    SetScrollRange(window, SB_VERT, 0, 20, FALSE);
+    SetScrollPos(window, SB_VERT, 5, TRUE);
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    return window;
+}
+
+QRect PartOf(QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+struct Scrolled {
+    WPARAM code;
+    int position;
+    bool operator==(const Scrolled&) const = default;
+};
+
+std::vector<Scrolled> ScrollsReceived() {
+    std::vector<Scrolled> codes;
+    for (const Delivery& d : DeliveriesOf(WM_VSCROLL)) codes.push_back({d.wParam, LOWORD(d.lParam)});
+    return codes;
+}
+
+TEST_F(DesktopTest, HelpWindowKeepsItsOuterRectangleAndReportsTheClientLeftOfTheBar) {
+    HWND help = nullptr;
+    Then("look at the window", [&] {
+        desktop::FrameWindow* frame = desk.FrameWindowOf(help);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->frameGeometry(), QRect(100, 80, 400, 300));
+        EXPECT_EQ(frame->windowTitle(), "Test help");
+        EXPECT_EQ(frame->minimumSize(), frame->maximumSize()) << "no resizing";
+        ASSERT_NE(frame->VerticalBar(), nullptr);
+        int bar = frame->VerticalBar()->width();
+        EXPECT_GT(bar, 0);
+        std::vector<Delivery> sizes = DeliveriesOf(WM_SIZE);
+        ASSERT_FALSE(sizes.empty());
+        EXPECT_EQ(sizes.back().lParam, MAKELONG(static_cast<WORD>(frame->width() - bar), static_cast<WORD>(frame->height())));
+        EXPECT_EQ(frame->VerticalBar()->geometry(), QRect(frame->width() - bar, 0, bar, frame->height()));
+        frame->close();
+    });
+    Run([&] {
+        help = MakeHelpWindow();
+        return MessageLoop();
+    });
+    EXPECT_EQ(DeliveriesOf(WM_SYSCOMMAND).at(0).wParam, SC_CLOSE) << "the close button is SC_CLOSE";
+    EXPECT_EQ(DeliveriesOf(WM_CLOSE).size(), 1u);
+}
+
+TEST_F(DesktopTest, HelpScrollBarSendsTheCodesAndOnlyTheProgramMovesTheThumb) {
+    HWND help = nullptr;
+    auto bar = [&] { return desk.FrameWindowOf(help)->VerticalBar(); };
+    struct Row {
+        const char* what;
+        QStyle::SubControl part;
+        WPARAM code;
+    } rows[] = {
+        {"down arrow", QStyle::SC_ScrollBarAddLine, SB_LINEDOWN},
+        {"up arrow", QStyle::SC_ScrollBarSubLine, SB_LINEUP},
+        {"below the thumb", QStyle::SC_ScrollBarAddPage, SB_PAGEDOWN},
+        {"above the thumb", QStyle::SC_ScrollBarSubPage, SB_PAGEUP},
+    };
+    std::vector<Scrolled> expected;
+    for (const Row& row : rows) {
+        Then(row.what, [&, row] { QTest::mouseClick(bar(), Qt::LeftButton, {}, PartOf(bar(), row.part).center()); });
+        expected.push_back({row.code, 0});
+        Then(std::string("after ") + row.what, [&, row, expected] {
+            EXPECT_EQ(ScrollsReceived(), expected) << row.what;
+            EXPECT_EQ(bar()->value(), 5) << row.what;
+        });
+    }
+    int released = 0;
+    Then("drag the thumb down", [&] {
+        QPoint grip = bar()->mapToGlobal(PartOf(bar(), QStyle::SC_ScrollBarSlider).center());
+        SendMouse(bar(), QEvent::MouseButtonPress, grip, Qt::LeftButton);
+        SendMouse(bar(), QEvent::MouseMove, grip + QPoint(0, 40), Qt::LeftButton);
+        SendMouse(bar(), QEvent::MouseMove, grip + QPoint(0, 80), Qt::LeftButton);
+        released = bar()->sliderPosition();
+        EXPECT_GT(released, 5) << "the thumb follows the mouse while dragged";
+        SendMouse(bar(), QEvent::MouseButtonRelease, grip + QPoint(0, 80), Qt::NoButton);
+    });
+    Then("after the drag", [&] {
+        std::vector<Scrolled> got = ScrollsReceived();
+        ASSERT_GE(got.size(), expected.size() + 2);
+        std::vector<Scrolled> dragged(got.begin() + static_cast<std::ptrdiff_t>(expected.size()), got.end());
+        for (std::size_t i = 0; i + 1 < dragged.size(); ++i) EXPECT_EQ(dragged[i].code, SB_THUMBTRACK) << i;
+        EXPECT_EQ(dragged.back(), (Scrolled{SB_THUMBPOSITION, released}));
+        EXPECT_EQ(bar()->value(), 5) << "the program did not move it";
+        SetScrollPos(help, SB_VERT, 12, TRUE);
+    });
+    Then("the program moves it", [&] {
+        EXPECT_EQ(bar()->value(), 12);
+        DestroyWindow(help);
+    });
+    Run([&] {
+        help = MakeHelpWindow();
+        return MessageLoop();
+    });
+}
+
+TEST_F(DesktopTest, HelpWindowKeysArriveAsVirtualKeys) {
+    HWND help = nullptr;
+    struct Row {
+        Qt::Key key;
+        WPARAM virtualKey;
+    } rows[] = {
+        {Qt::Key_Home, VK_HOME}, {Qt::Key_End, VK_END},     {Qt::Key_PageUp, VK_PRIOR},
+        {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_Up, VK_UP},   {Qt::Key_Down, VK_DOWN},
+        {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Escape, VK_ESCAPE},
+        {Qt::Key_Left, VK_LEFT},     {Qt::Key_Right, VK_RIGHT},  {Qt::Key_Tab, VK_TAB},
+        {Qt::Key_A, 'A'},            {Qt::Key_Z, 'Z'},
+    };
+    Then("press the keys", [&] {
+        for (const Row& row : rows) QTest::keyClick(desk.FrameWindowOf(help), row.key);
+    });
+    Then("close with Alt+F4", [&] { QTest::keyClick(desk.FrameWindowOf(help), Qt::Key_F4, Qt::AltModifier); });
+    Run([&] {
+        help = MakeHelpWindow();
+        return MessageLoop();
+    });
+    std::vector<WPARAM> keys, expected;
+    for (const Delivery& d : DeliveriesOf(WM_KEYDOWN)) keys.push_back(d.wParam);
+    for (const Row& row : rows) expected.push_back(row.virtualKey);
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(DeliveriesOf(WM_SYSCOMMAND).at(0).wParam, SC_CLOSE) << "Alt+F4";
+}
+
+}  // namespace
+}  // namespace qt_test
