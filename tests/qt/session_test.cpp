@@ -2,6 +2,8 @@
 // the settings file on disk, and its own timers on time.
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
 
 #include <csignal>
 #include <cstdio>
@@ -34,6 +36,29 @@ TEST_F(DesktopTest, SignalsEndTheSessionThenCancelTheDialogThatHoldsItUp) {
     EXPECT_TRUE(Received(WM_QUERYENDSESSION));
     EXPECT_EQ(dialogResult, IDCANCEL) << "cancelled as Escape does";
     EXPECT_EQ(desk.SessionEnd()->Requests(), 2);
+}
+
+TEST_F(DesktopTest, ThirdRequestToEndTheSessionEndsTheProcessAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            desktop::SessionEndWatch watch;
+            watch.Request();
+            watch.Request();
+            watch.Request();
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(DesktopTest, WaitCursorShowsWhileTheProgramAsksForIt) {
+    auto shape = [] { return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor; };
+    HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+    HCURSOR kept = SetCursor(wait);
+    ShowCursor(TRUE);
+    EXPECT_EQ(shape(), Qt::WaitCursor);
+    ShowCursor(FALSE);
+    SetCursor(kept);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 class EnvironmentGuard {
