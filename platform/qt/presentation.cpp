@@ -92,7 +92,7 @@ int DesktopPresentation::ScreenWidth() { return Screen() ? Screen()->geometry().
 int DesktopPresentation::ScreenHeight() { return Screen() ? Screen()->geometry().height() : 480; }
 
 int DesktopPresentation::IconSize() {
-    for (auto& [window, tray] : trays_) return tray->FaceSize();
+    if (!trays_.empty()) return trays_.begin()->second->FaceSize();
     return useTray_ ? 32 : MiniWindow::FACE;
 }
 
