@@ -1,0 +1,64 @@
+// The floor: a Qt 6 Widgets program that shows what Hourvex shows at its smallest and does
+// nothing else: a 64 x 64 frameless window, or with --tray a tray icon. With --text the window
+// also shows a line of text below the square and is sized to it, as Hourvex's fallback window
+// is, so the table can tell what Qt's font system alone costs.
+#include <QtGui/QFontMetrics>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QSystemTrayIcon>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int FACE = 64;
+
+class TextWindow : public QWidget {
+public:
+    TextWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+        QFontMetrics metrics(font());
+        setFixedSize(std::max(FACE, metrics.horizontalAdvance(text_) + 6), FACE + metrics.height() + 6);
+    }
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(QRect((width() - FACE) / 2, 0, FACE, FACE), Qt::black);
+        painter.drawText(QRect(0, FACE + 3, width(), height() - FACE - 3), Qt::AlignHCenter, text_);
+    }
+private:
+    QString text_ = QStringLiteral("Hourvex");
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* mode = argc == 2 ? argv[1] : "";
+    // As Hourvex starts: X11, and no argument reaches Qt.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    if (std::strcmp(mode, "--tray") == 0) {
+        QPixmap face(32, 32);
+        face.fill(Qt::black);
+        QSystemTrayIcon icon{QIcon(face)};
+        icon.show();
+        return QApplication::exec();
+    }
+    if (std::strcmp(mode, "--text") == 0) {
+        TextWindow window;
+        window.setAttribute(Qt::WA_ShowWithoutActivating);
+        window.show();
+        return QApplication::exec();
+    }
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window.setAttribute(Qt::WA_ShowWithoutActivating);
+    window.setFixedSize(FACE, FACE);
+    window.show();
+    return QApplication::exec();
+}

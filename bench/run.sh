@@ -1,0 +1,555 @@
+#!/usr/bin/env bash
+# Measures Hourvex from the outside, beside a bare Qt 6 program (the floor) and, with --peers,
+# beside the time trackers a user might pick instead, and prints one table: start-up to the
+# first window, memory after 10 s, the cost of idling with the clock running, and the closing
+# write. Every program runs under Xvfb with no window manager, in a fresh folder, HOME and
+# runtime folder of its own; every figure is the median of --runs runs with min and max.
+#
+#   bench/run.sh [--runs N] [--idle-seconds N] [--peers] [--peer-idle-seconds N]
+#
+# Needs root to install what is missing (apt-get); builds hourvex and the bench's own tools
+# (bench/CMakeLists.txt) into the build folder, $HOURVEX_BENCH_BUILD or build-bench.
+set -euo pipefail
+
+bench=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../scripts/common.sh
+source "$bench/../scripts/common.sh"
+out="${HOURVEX_BENCH_BUILD:-$top/build-bench}"
+
+runs=5
+idle_seconds=120
+peer_idle_seconds=""
+with_peers=0
+settle_seconds=10
+
+usage() {
+    sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    exit "${1:-0}"
+}
+
+while [ $# -gt 0 ]; do
+    case $1 in
+        --runs) runs=$2; shift 2 ;;
+        --idle-seconds) idle_seconds=$2; shift 2 ;;
+        --peer-idle-seconds) peer_idle_seconds=$2; shift 2 ;;
+        --peers) with_peers=1; shift ;;
+        -h|--help) usage 0 ;;
+        *) echo "bench/run.sh: unknown option $1" >&2; usage 2 >&2 ;;
+    esac
+done
+[ -n "$peer_idle_seconds" ] || peer_idle_seconds=$idle_seconds
+[ "$runs" -ge 1 ] && [ "$idle_seconds" -ge 1 ] && [ "$peer_idle_seconds" -ge 1 ] || usage 2 >&2
+
+# ---- what the bench needs -----------------------------------------------------------------
+
+packages=(cmake ninja-build g++ gcc libgtest-dev libgmock-dev qt6-base-dev libx11-dev
+          xvfb xdotool trayer dbus-daemon)
+# Each peer: the Debian package, the program it starts, a label for the table.
+peer_table=(
+    "ktimetracker ktimetracker KTimeTracker"
+    "charmtimetracker charmtimetracker Charm"
+    "gtimelog gtimelog GTimeLog"
+    "hamster-time-tracker hamster Hamster"
+)
+if [ "$with_peers" -eq 1 ]; then
+    for row in "${peer_table[@]}"; do packages+=("${row%% *}"); done
+    packages+=(python3-gi-cairo)
+fi
+install_missing
+
+echo "Building hourvex and the bench's tools in $out ..." >&2
+cmake -S "$top" -B "$out" -G Ninja >/dev/null
+ninja -C "$out" hourvex >/dev/null
+cmake -S "$bench" -B "$out/bench" -G Ninja >/dev/null
+ninja -C "$out/bench" >/dev/null
+hourvex="$out/hourvex"
+bareqt="$out/bench/bareqt"
+xwatch="$out/bench/xwatch"
+
+peers=()   # "label program" of each peer that is installed
+if [ "$with_peers" -eq 1 ]; then
+    for row in "${peer_table[@]}"; do
+        read -r _ program label <<<"$row"
+        if command -v "$program" >/dev/null; then peers+=("$label $program"); else echo "No $program: $label left out" >&2; fi
+    done
+fi
+
+# ---- the bench's own processes and files ----------------------------------------------------
+
+work=$(mktemp -d -t hourvex-bench.XXXXXX)
+started_pids="$work/pids"
+: >"$started_pids"
+
+# Ends what the bench started, each by its id: measured programs by their process group.
+cleanup() {
+    local pid
+    while read -r pid; do
+        [ -n "$pid" ] || continue
+        kill -KILL -- "$pid" 2>/dev/null || true
+    done <"$started_pids"
+    if [ -f "$started_pids.groups" ]; then
+        while read -r pid; do kill -KILL -- "-$pid" 2>/dev/null || true; done <"$started_pids.groups"
+    fi
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+now_us() { date +%s%6N; }
+
+# Starts an Xvfb of its own; sets DISPLAY_STARTED to its display.
+start_xvfb() {
+    local number="$work/display.$RANDOM$RANDOM"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" 2>/dev/null &
+    echo "$!" >>"$started_pids"
+    local tries=0
+    until [ -s "$number" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 200 ] || { echo "Xvfb did not start" >&2; exit 1; }
+        sleep 0.05
+    done
+    DISPLAY_STARTED=":$(head -n1 "$number")"
+}
+
+# A tray on the display: trayer holds the system tray selection.
+start_tray() {
+    DISPLAY="$1" trayer --edge top --align right --height 32 --widthtype pixel --width 160 >/dev/null 2>&1 &
+    echo "$!" >>"$started_pids"
+    local tries=0
+    until DISPLAY="$1" xdotool search --classname trayer >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 100 ] || { echo "trayer did not start" >&2; exit 1; }
+        sleep 0.1
+    done
+}
+
+# The settings of every Hourvex run: the clock running in hh:mm, no autosave.
+write_settings() {
+    printf '[Hourvex]\nInitialState=On\nFormat=hh:mm\nAutoSave=Never\nLogComment=No\n' >"$1"
+}
+
+# A log of N lines in the program's own line format; flushed, so no closing fsync pays for it.
+make_log() {
+    local lines=$1 file=$2
+    mkdir -p "$(dirname "$file")"
+    awk -v n="$lines" 'BEGIN {
+        for (i = 0; i < n; i++)
+            printf "%02d/%02d/%02d\t%02d:%02d%s\t%02d:%02d\tsession %d of the bench\r\n",
+                   i % 12 + 1, i % 28 + 1, 24 + int(i / 100000) % 10, i % 12 + 1, i % 60,
+                   (i % 2 ? "PM" : "AM"), i % 9, i % 60, i
+    }' >"$file"
+    sync "$file"
+}
+
+run_serial=0
+# launch KIND DISPLAY [ARGUMENT...]: one measured program under xwatch, in a fresh folder with
+# its own HOME and runtime folder. KIND: hourvex, bareqt or peer (ARGUMENT is then its command,
+# run in a D-Bus session of its own). Sets RUN to the run's folder.
+launch() {
+    local kind=$1 display=$2
+    shift 2
+    run_serial=$((run_serial + 1))
+    RUN="$work/run/$run_serial"
+    mkdir -p "$RUN/home" "$RUN/runtime"
+    chmod 700 "$RUN/runtime"
+    local -a environment=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$RUN/home" LANG=C.UTF-8
+                          DISPLAY="$display" XDG_RUNTIME_DIR="$RUN/runtime")
+    local -a command
+    case $kind in
+        hourvex)
+            write_settings "$RUN/win.ini"
+            environment+=(HOURVEX_WININI="$RUN/win.ini" DBUS_SESSION_BUS_ADDRESS=disabled:)
+            command=("$hourvex" "$@") ;;
+        bareqt)
+            environment+=(DBUS_SESSION_BUS_ADDRESS=disabled:)
+            command=("$bareqt" "$@") ;;
+        peer)
+            command=(dbus-run-session -- "$@") ;;
+    esac
+    (cd "$RUN" && exec env -i "${environment[@]}" "$xwatch" "${command[@]}" >"$RUN/events" 2>"$RUN/stderr") &
+    echo "$!" >"$RUN/xwatch"
+    echo "$!" >>"$started_pids"
+}
+
+# The program's PID (its process group too), once xwatch has forked it.
+program_pid() {
+    local tries=0
+    until grep -q '^start ' "$1/events" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 400 ] || return 1
+        sleep 0.01
+    done
+    local pid
+    pid=$(awk '/^start /{print $2; exit}' "$1/events")
+    echo "$pid" >>"$started_pids.groups"
+    echo "$pid"
+}
+
+# The first map of a top-level window after the fork: "WINDOW MILLISECONDS", or nothing when
+# none came within the seconds given.
+first_map() {
+    local run=$1 seconds=$2 tries=0
+    until grep -q '^map ' "$run/events" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -lt $((seconds * 100)) ] || return 0
+        grep -q '^exit ' "$run/events" 2>/dev/null && return 0
+        sleep 0.01
+    done
+    awk '/^start /{t0 = $3} /^map /{printf "%s %.1f\n", $2, ($3 - t0) / 1000; exit}' "$run/events"
+}
+
+# Every process of the run but xwatch and the D-Bus session's own (xwatch is their subreaper,
+# so a helper that detaches is still found).
+measured_pids() {
+    local root
+    root=$(cat "$1/xwatch")
+    local -A parent=() name=()
+    local stat line rest pid
+    for stat in /proc/[0-9]*/stat; do
+        { read -r line <"$stat"; } 2>/dev/null || continue
+        pid=${line%% *}
+        rest=${line##*) }
+        name[$pid]=${line#*(}
+        name[$pid]=${name[$pid]%%)*}
+        parent[$pid]=${rest#* }
+        parent[$pid]=${parent[$pid]%% *}
+    done
+    local -a queue=("$root") found=()
+    while [ ${#queue[@]} -gt 0 ]; do
+        local current=${queue[0]}
+        queue=("${queue[@]:1}")
+        for pid in "${!parent[@]}"; do
+            [ "${parent[$pid]}" = "$current" ] || continue
+            queue+=("$pid")
+            case ${name[$pid]} in dbus-run-sessio*|dbus-daemon) ;; *) found+=("$pid") ;; esac
+        done
+    done
+    echo "${found[@]}"
+}
+
+# "RSS PSS" in KiB, summed over the processes given.
+memory_of() {
+    local pid rss=0 pss=0 key value _
+    for pid in "$@"; do
+        while read -r key value _; do
+            case $key in Rss:) rss=$((rss + value)) ;; Pss:) pss=$((pss + value)) ;; esac
+        done 2>/dev/null <"/proc/$pid/smaps_rollup" || true
+    done
+    echo "$rss $pss"
+}
+
+# "SWITCHES TICKS NANOSECONDS" summed over the processes given and all their threads: context
+# switches (voluntary and not), utime + stime of /proc/PID/stat in clock ticks, and the
+# scheduler's exact time on the CPU.
+idle_counters() {
+    local pid task switches=0 ticks=0 nanoseconds=0 key value line rest run _
+    for pid in "$@"; do
+        { read -r line <"/proc/$pid/stat"; } 2>/dev/null || continue
+        rest=${line##*) }
+        read -r _ _ _ _ _ _ _ _ _ _ _ utime stime _ <<<"$rest"
+        ticks=$((ticks + utime + stime))
+        for task in /proc/"$pid"/task/*; do
+            while read -r key value; do
+                case $key in voluntary_ctxt_switches:|nonvoluntary_ctxt_switches:) switches=$((switches + value)) ;; esac
+            done 2>/dev/null <"$task/status" || true
+            { read -r run _ <"$task/schedstat"; } 2>/dev/null && nanoseconds=$((nanoseconds + run))
+        done
+    done
+    echo "$switches $ticks $nanoseconds"
+}
+
+# Ends a run: every process of it, then xwatch, each by its id.
+end_run() {
+    local run=$1 pid program
+    program=$(awk '/^start /{print $2; exit}' "$run/events" 2>/dev/null || true)
+    for pid in $(measured_pids "$run"); do kill -KILL "$pid" 2>/dev/null || true; done
+    [ -n "$program" ] && kill -KILL -- "-$program" 2>/dev/null || true
+    local xw
+    xw=$(cat "$run/xwatch")
+    local tries=0
+    while kill -0 "$xw" 2>/dev/null && [ "$tries" -lt 200 ]; do
+        sleep 0.02
+        tries=$((tries + 1))
+    done
+    kill -KILL "$xw" 2>/dev/null || true
+    wait "$xw" 2>/dev/null || true
+}
+
+# ---- samples and the table ----------------------------------------------------------------
+
+declare -A samples=()
+add_sample() { samples[$1]="${samples[$1]:-} $2"; }
+
+# "MEDIAN MIN MAX COUNT" of a key's samples, or "- - - 0".
+stats() {
+    tr ' ' '\n' <<<"${samples[$1]:-}" | grep -v '^$' | sort -g |
+        awk '{ v[NR] = $1 } END {
+            if (NR == 0) { print "- - - 0"; exit }
+            m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+            print m, v[1], v[NR], NR }'
+}
+median() { local s; s=$(stats "$1"); echo "${s%% *}"; }
+
+ratio() {
+    awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b + 0 == 0) print "-"; else printf "%.2f", a / b }'
+}
+# ok or MISSED for a figure against a limit.
+mark() {
+    awk -v v="$1" -v limit="$2" 'BEGIN { if (v == "-" || limit == "-") print "-"; else print (v + 0 <= limit + 0 ? "ok" : "MISSED") }'
+}
+
+table_rows=()
+row() { table_rows+=("$(printf '%-36s %9s %9s %9s  %-24s %s' "$@")"); }
+figure_row() {
+    local label=$1 key=$2 format=$3 comparison=${4:-} budget=${5:-}
+    local m lo hi n
+    read -r m lo hi n <<<"$(stats "$key")"
+    if [ "$n" -eq 0 ]; then
+        row "$label" - - - "$comparison" "$budget"
+        return
+    fi
+    row "$label" "$(printf "$format" "$m")" "$(printf "$format" "$lo")" "$(printf "$format" "$hi")" "$comparison" "$budget"
+}
+
+# ---- 1 and 2: start-up, and memory after 10 s -----------------------------------------------
+
+logs="$work/logs"
+make_log 0 "$logs/0/hourvex.log"
+make_log 10000 "$logs/10k/hourvex.log"
+make_log 1000000 "$logs/1M/hourvex.log"
+
+# One start: the time to the first map, and the memory when asked for.
+start_once() {
+    local key=$1 display=$2 with_memory=$3 kind=$4
+    shift 4
+    launch "$kind" "$display" "$@"
+    local run=$RUN map
+    program_pid "$run" >/dev/null || { end_run "$run"; return; }
+    map=$(first_map "$run" 60)
+    if [ -n "$map" ] && [ "$key" != warm ]; then add_sample "start:$key" "${map#* }"; fi
+    if [ "$with_memory" -eq 1 ] && [ -n "$map" ]; then
+        sleep "$settle_seconds"
+        local rss pss
+        # shellcheck disable=SC2046
+        read -r rss pss <<<"$(memory_of $(measured_pids "$run"))"
+        add_sample "rss:$key" "$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')"
+        add_sample "pss:$key" "$(awk -v k="$pss" 'BEGIN { printf "%.1f", k / 1024 }')"
+    fi
+    end_run "$run"
+}
+
+echo "Start-up and memory: $runs runs of each, taken in turn ..." >&2
+start_xvfb
+shared_display=$DISPLAY_STARTED
+# The first start of each program fills the page cache; it is not counted.
+start_once warm "$shared_display" 0 hourvex
+start_once warm "$shared_display" 0 bareqt
+start_once warm "$shared_display" 0 bareqt --text
+start_once warm "$shared_display" 0 hourvex "$logs/1M/hourvex.log"
+for ((r = 1; r <= runs; r++)); do
+    start_once hourvex "$shared_display" 1 hourvex
+    start_once bareqt "$shared_display" 1 bareqt
+    start_once bareqttext "$shared_display" 1 bareqt --text
+    start_once hourvex10k "$shared_display" 0 hourvex "$logs/10k/hourvex.log"
+    start_once hourvex1M "$shared_display" 0 hourvex "$logs/1M/hourvex.log"
+done
+for peer in "${peers[@]}"; do
+    read -r label program <<<"$peer"
+    echo "Start-up and memory: $label ..." >&2
+    start_once warm "$shared_display" 0 peer "$program"
+    for ((r = 1; r <= runs; r++)); do start_once "$label" "$shared_display" 1 peer "$program"; done
+done
+
+# ---- 4: the closing write -------------------------------------------------------------------
+
+# Clicks the clock, waits for its menu and chooses "&Close without logging comment" by its
+# mnemonic key. The menu hides (and Qt sends its unmap) before the chosen command runs, so the
+# unmap marks the moment of the choice as the X server sees it.
+close_once() {
+    local key=$1 log=$2 display=$3
+    local size
+    size=$(stat -c %s "$log")
+    launch hourvex "$display" "$log"
+    local run=$RUN map window
+    program_pid "$run" >/dev/null || { end_run "$run"; return; }
+    map=$(first_map "$run" 60)
+    window=${map%% *}
+    if [ -z "$map" ]; then end_run "$run"; return; fi
+    sleep 1
+    DISPLAY=$display xdotool mousemove --window "$window" 32 32 click 1
+    local tries=0
+    until [ "$(grep -c '^map ' "$run/events")" -ge 2 ]; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 500 ] || { end_run "$run"; return; }
+        sleep 0.01
+    done
+    local menu
+    menu=$(awk '/^map /{n++; if (n == 2) { print $2; exit } }' "$run/events")
+    sleep 0.3
+    local before
+    before=$(now_us)
+    DISPLAY=$display xdotool key c
+    tries=0
+    until grep -q '^exit ' "$run/events"; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 3000 ] || break
+        sleep 0.01
+    done
+    if grep -q '^exit 0 ' "$run/events"; then
+        local ended unmapped
+        ended=$(awk '/^exit /{print $3}' "$run/events")
+        unmapped=$(awk -v w="$menu" '$1 == "unmap" && $2 == w {print $3; exit}' "$run/events")
+        [ -n "$unmapped" ] && add_sample "close:$key" "$(awk -v a="$unmapped" -v e="$ended" 'BEGIN { printf "%.1f", (e - a) / 1000 }')"
+        add_sample "closekey:$key" "$(awk -v a="$before" -v e="$ended" 'BEGIN { printf "%.1f", (e - a) / 1000 }')"
+        # The line the close wrote goes again, so every run starts from the same log.
+        truncate -s "$size" "$log"
+        sync "$log"
+    fi
+    end_run "$run"
+}
+
+echo "Closing write: $runs runs with 0 and with 1 000 000 lines ..." >&2
+for ((r = 1; r <= runs; r++)); do
+    close_once 0 "$logs/0/hourvex.log" "$shared_display"
+    close_once 1M "$logs/1M/hourvex.log" "$shared_display"
+done
+
+# ---- 3: idle cost, all instances at once, each on an Xvfb of its own --------------------------
+
+# idle_batch SECONDS SPEC...: SPEC is "KEY KIND [ARGUMENT...]"; a KEY ending in :tray gets a tray.
+idle_batch() {
+    local seconds=$1
+    shift
+    local -a batch_runs=() batch_keys=()
+    local spec key kind
+    for spec in "$@"; do
+        read -r key kind rest <<<"$spec"
+        start_xvfb
+        [[ $key == *:tray ]] && start_tray "$DISPLAY_STARTED"
+        # shellcheck disable=SC2086
+        launch "$kind" "$DISPLAY_STARTED" $rest
+        batch_runs+=("$RUN")
+        batch_keys+=("$key")
+        program_pid "$RUN" >/dev/null || true
+        sleep 0.3
+    done
+    sleep "$settle_seconds"
+    local -a pids_of=() before=()
+    local i
+    for i in "${!batch_runs[@]}"; do
+        pids_of[i]=$(measured_pids "${batch_runs[i]}")
+        # shellcheck disable=SC2086
+        before[i]=$(idle_counters ${pids_of[i]})
+    done
+    sleep "$seconds"
+    for i in "${!batch_runs[@]}"; do
+        local s0 t0 n0 s1 t1 n1
+        read -r s0 t0 n0 <<<"${before[i]}"
+        # shellcheck disable=SC2086
+        read -r s1 t1 n1 <<<"$(idle_counters ${pids_of[i]})"
+        key=${batch_keys[i]}
+        if [ -n "${pids_of[i]}" ] && ! grep -q '^exit ' "${batch_runs[i]}/events"; then
+            add_sample "wake:$key" "$(awk -v d=$((s1 - s0)) -v s="$seconds" 'BEGIN { printf "%.2f", d * 60 / s }')"
+            add_sample "tick:$key" "$(awk -v d=$((t1 - t0)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN { printf "%.1f", d * 1000 / hz * 3600 / s }')"
+            add_sample "cpu:$key" "$(awk -v d=$((n1 - n0)) -v s="$seconds" 'BEGIN { printf "%.2f", d / 1e6 * 3600 / s }')"
+        fi
+        end_run "${batch_runs[i]}"
+    done
+}
+
+echo "Idle: $runs instances of each at once, ${idle_seconds} s after ${settle_seconds} s ..." >&2
+specs=()
+for ((r = 1; r <= runs; r++)); do
+    specs+=("hourvex:window hourvex" "bareqt:window bareqt" "hourvex:tray hourvex" "bareqt:tray bareqt --tray")
+done
+idle_batch "$idle_seconds" "${specs[@]}"
+if [ ${#peers[@]} -gt 0 ]; then
+    echo "Idle: the peers, $runs instances of each at once, ${peer_idle_seconds} s ..." >&2
+    specs=()
+    for peer in "${peers[@]}"; do
+        read -r label program <<<"$peer"
+        for ((r = 1; r <= runs; r++)); do specs+=("$label:window peer $program"); done
+    done
+    idle_batch "$peer_idle_seconds" "${specs[@]}"
+fi
+
+# ---- the table ----------------------------------------------------------------------------
+
+start_none=$(median start:hourvex)
+start_bare=$(median start:bareqt)
+start_1M=$(median start:hourvex1M)
+pss_h=$(median pss:hourvex)
+pss_bare=$(median pss:bareqt)
+
+row "" median min max "ratio" "budget"
+table_rows+=("Start-up: fork to the first map of a top-level window (ms); fallback window, no tray")
+figure_row "  Hourvex, no log" start:hourvex "%.1f" "÷ bare Qt $(ratio "$start_none" "$start_bare")" \
+    "≤ 1.2 × bare Qt: $(mark "$(ratio "$start_none" "$start_bare")" 1.2)"
+figure_row "  Hourvex, log of 10 000 lines" start:hourvex10k "%.1f" "÷ no log $(ratio "$(median start:hourvex10k)" "$start_none")"
+figure_row "  Hourvex, log of 1 000 000 lines" start:hourvex1M "%.1f" "÷ no log $(ratio "$start_1M" "$start_none")" \
+    "≤ 1.05 × no log: $(mark "$(ratio "$start_1M" "$start_none")" 1.05)"
+figure_row "  bare Qt 6 window" start:bareqt "%.1f"
+figure_row "  bare Qt 6 window with a line of text" start:bareqttext "%.1f" "Hourvex ÷ it $(ratio "$start_none" "$(median start:bareqttext)")" "(informative)"
+for peer in "${peers[@]}"; do
+    read -r label _ <<<"$peer"
+    figure_row "  $label" "start:$label" "%.1f" "Hourvex ÷ it $(ratio "$start_none" "$(median "start:$label")")"
+done
+
+table_rows+=("Memory ${settle_seconds} s after the first map (MiB, /proc/PID/smaps_rollup)")
+figure_row "  Hourvex RSS" rss:hourvex "%.1f" "÷ bare Qt $(ratio "$(median rss:hourvex)" "$(median rss:bareqt)")"
+figure_row "  Hourvex PSS" pss:hourvex "%.1f" "÷ bare Qt $(ratio "$pss_h" "$pss_bare")" \
+    "≤ 1.1 × bare Qt: $(mark "$(ratio "$pss_h" "$pss_bare")" 1.1)"
+figure_row "  bare Qt 6 RSS" rss:bareqt "%.1f"
+figure_row "  bare Qt 6 PSS" pss:bareqt "%.1f"
+figure_row "  bare Qt 6 with text RSS" rss:bareqttext "%.1f" "Hourvex ÷ it $(ratio "$(median rss:hourvex)" "$(median rss:bareqttext)")" "(informative)"
+figure_row "  bare Qt 6 with text PSS" pss:bareqttext "%.1f" "Hourvex ÷ it $(ratio "$pss_h" "$(median pss:bareqttext)")" "(informative)"
+for peer in "${peers[@]}"; do
+    read -r label _ <<<"$peer"
+    figure_row "  $label RSS" "rss:$label" "%.1f" "Hourvex ÷ it $(ratio "$(median rss:hourvex)" "$(median "rss:$label")")"
+    figure_row "  $label PSS" "pss:$label" "%.1f" "Hourvex ÷ it $(ratio "$pss_h" "$(median "pss:$label")")"
+done
+
+table_rows+=("Idle over ${idle_seconds} s, clock running in hh:mm (wake-ups = context switches of all threads)")
+for presentation in window tray; do
+    wake_h=$(median "wake:hourvex:$presentation")
+    wake_bare=$(median "wake:bareqt:$presentation")
+    limit=$(awk -v b="$wake_bare" 'BEGIN { if (b == "-") print "-"; else print b + 1 }')
+    figure_row "  Hourvex ($presentation) wake-ups/min" "wake:hourvex:$presentation" "%.2f" \
+        "bare Qt + 1 = $limit" "≤ bare Qt + 1: $(mark "$wake_h" "$limit")"
+    figure_row "  bare Qt 6 ($presentation) wake-ups/min" "wake:bareqt:$presentation" "%.2f"
+    figure_row "  Hourvex ($presentation) CPU ms/h" "cpu:hourvex:$presentation" "%.2f" \
+        "÷ bare Qt $(ratio "$(median "cpu:hourvex:$presentation")" "$(median "cpu:bareqt:$presentation")")" \
+        "≤ 50 ms/h: $(mark "$(median "cpu:hourvex:$presentation")" 50)"
+    figure_row "  bare Qt 6 ($presentation) CPU ms/h" "cpu:bareqt:$presentation" "%.2f"
+    figure_row "  Hourvex ($presentation) CPU ms/h, ticks" "tick:hourvex:$presentation" "%.0f" "/proc/PID/stat"
+    figure_row "  bare Qt 6 ($presentation) CPU ms/h, ticks" "tick:bareqt:$presentation" "%.0f" "/proc/PID/stat"
+done
+if [ ${#peers[@]} -gt 0 ]; then
+    table_rows+=("Idle of the peers over ${peer_idle_seconds} s, main window shown")
+    for peer in "${peers[@]}"; do
+        read -r label _ <<<"$peer"
+        figure_row "  $label wake-ups/min" "wake:$label:window" "%.2f" \
+            "Hourvex ÷ it $(ratio "$(median wake:hourvex:window)" "$(median "wake:$label:window")")"
+        figure_row "  $label CPU ms/h" "cpu:$label:window" "%.2f" \
+            "Hourvex ÷ it $(ratio "$(median cpu:hourvex:window)" "$(median "cpu:$label:window")")"
+    done
+fi
+
+close_0=$(median close:0)
+close_1M=$(median close:1M)
+table_rows+=("Closing write (ms): \"&Close without logging comment\" chosen in the clock's menu, to the process's exit")
+table_rows+=("  from the menu's unmap, seen on the root window (the item is chosen), to the exit:")
+figure_row "  log of 0 lines" close:0 "%.1f"
+figure_row "  log of 1 000 000 lines" close:1M "%.1f" "÷ 0 lines $(ratio "$close_1M" "$close_0")" \
+    "≤ 1.05 × 0 lines: $(mark "$(ratio "$close_1M" "$close_0")" 1.05)"
+table_rows+=("  from the start of \`xdotool key c' (xdotool's own start-up included) to the exit:")
+figure_row "  log of 0 lines" closekey:0 "%.1f"
+figure_row "  log of 1 000 000 lines" closekey:1M "%.1f" "÷ 0 lines $(ratio "$(median closekey:1M)" "$(median closekey:0)")"
+
+echo
+echo "Hourvex benchmark, $(date -u +%Y-%m-%d) on $(nproc) CPUs; $runs runs each (median, min, max); Xvfb, no window manager;"
+echo "CPU ms/h from the scheduler's time (/proc/PID/task/*/schedstat), also from /proc/PID/stat (10 ms ticks)."
+echo "Logs on $(stat -f -c %T "$work"); each program in a fresh folder, HOME and runtime folder; peers in a D-Bus session of their own."
+echo
+for line in "${table_rows[@]}"; do echo "$line"; done
