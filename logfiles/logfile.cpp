@@ -9,6 +9,8 @@
 namespace {
 
 constexpr const char* INCREMENTAL_SUFFIX = "ILF";
+// The suffix of the incremental log file's temporary (see TemporaryName).
+constexpr const char* TEMPORARY_SUFFIX = "ILF~";
 // Only the last five characters are looked at: room for a '.' and a suffix of up to four.
 constexpr int SUFFIX_WINDOW = 5;
 
@@ -80,8 +82,9 @@ void ReportLogNotSaved(HWND window) {
 
 int LogNameAcceptable(const char* name) {
     int dot = SuffixDot(name);
-    if (dot >= 0 && strcmpi(name + dot + 1, INCREMENTAL_SUFFIX) == 0) return 0;
-    return 1;
+    if (dot < 0) return 1;
+    const char* suffix = name + dot + 1;
+    return strcmpi(suffix, INCREMENTAL_SUFFIX) != 0 && strcmpi(suffix, TEMPORARY_SUFFIX) != 0;
 }
 
 void MakeIncrementalName() {

@@ -22,7 +22,8 @@ extern SessionNames Names;
 
 // ---- logfile.cpp: the two files -------------------------------------------------------------
 
-// 0 when the name's suffix is ILF (in any letter case), 1 otherwise.
+// 0 when the name's suffix is ILF, or ILF~ (the incremental log file's temporary, which the
+// first autosave would overwrite), in any letter case; 1 otherwise.
 int LogNameAcceptable(const char* name);
 // The message for a refused name, filled with the name and the program's name.
 inline constexpr char SUFFIX_REFUSAL_FORMAT[] =

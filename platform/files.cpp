@@ -87,7 +87,9 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
     if (!name) {
         errno = EINVAL;
     } else if (!Faulted(platform::FileOperation::Open, name)) {
-        fd = ::open(name, OpenFlags(style) | O_CLOEXEC | O_NOCTTY);
+        // A FIFO under a file's name would otherwise block the open until some writer came,
+        // and the program with it; on a regular file the flag changes nothing.
+        fd = ::open(name, OpenFlags(style) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     }
     if (fd < 0) {
         if (info) info->nErrCode = static_cast<WORD>(errno);
@@ -179,8 +181,9 @@ int stat(LPCSTR name, stat_t* info) {
         info->st_mode = static_cast<unsigned>(status.st_mode & 07777);
         info->st_size = static_cast<std::int64_t>(status.st_size);
         // The mode decides first: root may write anything, yet a file whose owner write bit
-        // is clear is read-only to the program, as it was on the original system.
-        info->writable = (status.st_mode & S_IWUSR) != 0 && ::access(name, W_OK) == 0;
+        // is clear is read-only to the program, as it was on the original system. A folder's
+        // write bit lets one make files in it, not write to it.
+        info->writable = (status.st_mode & S_IWUSR) != 0 && !S_ISDIR(status.st_mode) && ::access(name, W_OK) == 0;
     }
     return 0;
 }

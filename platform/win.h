@@ -535,7 +535,8 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 // (HFILE_ERROR) and leaves errno set.
 // ---------------------------------------------------------------------------------------------
 
-// Opens an existing file with OF_READ, OF_WRITE or OF_READWRITE.
+// Opens an existing file with OF_READ, OF_WRITE or OF_READWRITE. Never waits: a FIFO or a
+// device with nothing to give reads as empty (or fails) rather than blocking.
 HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style);
 // Creates the file, or truncates an existing one, for reading and writing; attribute 0.
 HFILE _lcreat(LPCSTR name, int attribute);
@@ -602,7 +603,8 @@ inline constexpr unsigned S_IWRITE = 0200;   // the owner's write bit: not read-
 struct stat_t {
     unsigned st_mode;       // the file's permission bits
     std::int64_t st_size;
-    bool writable;          // the owner's write bit is set and this user may write it
+    bool writable;          // the owner's write bit is set and this user may write it; never
+                            // for a folder, which is no file to write into
 };
 // 0 and the record for an existing file, -1 (errno ENOENT) for none.
 int stat(LPCSTR name, stat_t* info);
