@@ -314,6 +314,8 @@ const NameCase NameCases[] = {
      "Hourvex -- Stunden-\xC3\x9C" "bersicht \xE6\x99\x82\xE9\x96\x93.\xC3\xA9t\xC3\xA9",
      "Stunden-\xC3\x9C" "bersicht \xE6\x99\x82\xE9\x96\x93.ILF",
      "Stunden-\xC3\x9C" "bersicht \xE6\x99\x82\xE9\x96\x93.\xC3\xA9t\xC3\xA9"},
+    {"ControlCharacters", "a\tb\nc\x1B.log", "Hourvex -- a\tb\nc\x1B.log", "a\tb\nc\x1B.ILF", "a\tb\nc\x1B.log"},
+    {"InvalidUtf8", "\xFF\xFE\xC3.l\x80g", "Hourvex -- \xFF\xFE\xC3.l\x80g", "\xFF\xFE\xC3.ILF", "\xFF\xFE\xC3.l\x80g"},
     {"ALeadingDash", "-n.log", "Hourvex -- -n.log", "-n.ILF", "./-n.log"},
     {"ADashAlone", "-", "Hourvex -- -", "-.ILF", "./-"},
     {"TheLongestName", std::string(139, 'n') + ".log", "Hourvex -- " + std::string(139, 'n') + ".log",
