@@ -129,9 +129,11 @@ void SaveIncrementalLog(HWND window) {
     if (WriteIncrementalLog() == 0) return;
     char text[INCREMENTAL_NAME_SIZE + 64];
     wsnprintf(text, sizeof text, "Can't create Intermediate Lock File \"%s\"", Names.incrementalName);
-    MessageBox(window, text, nullptr, MB_ICONEXCLAMATION);
-    // The log itself may still be writable: closing and restarting go on appending lines.
+    // Before the message, whose loop goes on delivering ticks: each one would find the next
+    // autosave due and open one more message over it. The log itself may still be writable:
+    // closing and restarting go on appending lines.
     Clock.incrementalBroken = 1;
+    MessageBox(window, text, nullptr, MB_ICONEXCLAMATION);
 }
 
 int WriteSessionLog(HWND window, bool askComment) {
@@ -153,6 +155,17 @@ int WriteSessionLog(HWND window, bool askComment) {
         return 0;
     }
     DeleteIncrementalLog();
+    // A folder that has turned read-only keeps the file: untold, the next start would offer to
+    // merge, as if lost, time that is in the log already.
+    crt::stat_t left;
+    if (crt::stat(Names.incrementalName, &left) == 0) {
+        char text[INCREMENTAL_NAME_SIZE + 128];
+        wsnprintf(text, sizeof text,
+                  "The session is logged, but Intermediate Lock File \"%s\" can't be deleted. Don't merge "
+                  "it at the next start.",
+                  Names.incrementalName);
+        MessageBox(window, text, nullptr, MB_ICONEXCLAMATION);
+    }
     return 1;
 }
 
