@@ -27,7 +27,9 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 struct ProfileLine {
     std::string text;     // without its line ending
-    std::string ending;   // "\n", "\r\n", or "" for a last line without one
+    // "\n", "\r\n", or for a last line "" (none) or "\r" (a CR LF cut short, as a file
+    // edited elsewhere can end); the CR is no part of the line's value either way.
+    std::string ending;
 };
 
 enum class LineKind { Other, Section, Key };
@@ -98,7 +100,10 @@ std::vector<ProfileLine> SplitLines(const std::string& bytes) {
     while (start < bytes.size()) {
         std::size_t newline = bytes.find('\n', start);
         if (newline == std::string::npos) {
-            lines.push_back(ProfileLine{bytes.substr(start), ""});
+            std::string last = bytes.substr(start);
+            const bool cr = !last.empty() && last.back() == '\r';
+            if (cr) last.pop_back();
+            lines.push_back(ProfileLine{last, cr ? "\r" : ""});
             break;
         }
         std::size_t end = newline;
@@ -113,8 +118,14 @@ std::vector<ProfileLine> SplitLines(const std::string& bytes) {
 // The line ending new lines get: the file's own, LF for a new file.
 std::string LineEndingOf(const std::vector<ProfileLine>& lines) {
     for (const ProfileLine& line : lines)
-        if (!line.ending.empty()) return line.ending;
+        if (!line.ending.empty()) return line.ending == "\r" ? "\r\n" : line.ending;
     return "\n";
+}
+
+// A line that gets another after it needs a whole line ending first.
+void CompleteLine(ProfileLine& line, const std::string& ending) {
+    if (line.ending == "\r") line.ending = "\r\n";
+    else if (line.ending.empty()) line.ending = ending;
 }
 
 KeyPlace FindKey(const std::vector<ProfileLine>& lines, std::string_view section, std::string_view key) {
@@ -322,11 +333,11 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
         line.text = line.text.substr(0, ParseLine(line.text, place.keyLine == 0).valueStart) + EncodeValue(value);
     } else if (place.sectionLine >= 0) {
         ProfileLine& after = lines[static_cast<std::size_t>(place.insertAfter)];
-        if (after.ending.empty()) after.ending = ending;
+        CompleteLine(after, ending);
         lines.insert(lines.begin() + place.insertAfter + 1, ProfileLine{keyLine, ending});
     } else {
         if (!lines.empty()) {
-            if (lines.back().ending.empty()) lines.back().ending = ending;
+            CompleteLine(lines.back(), ending);
             if (!TrimBlanks(lines.back().text).empty()) lines.push_back(ProfileLine{"", ending});
         }
         lines.push_back(ProfileLine{"[" + std::string(sectionName) + "]", ending});

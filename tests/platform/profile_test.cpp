@@ -195,13 +195,18 @@ TEST_F(ProfileTest, WriteKeepsTheFileLineEndings) {
         {"CR LF stays CR LF", "[a]\r\nx=1\r\n", "[a]\r\nx=1\r\ny=2\r\n\r\n[b]\r\nz=3\r\n"},
         {"no final newline", "[a]\nx=1", "[a]\nx=1\ny=2\n\n[b]\nz=3\n"},
         {"CR LF without a final one", "[a]\r\nx=1", "[a]\r\nx=1\r\ny=2\r\n\r\n[b]\r\nz=3\r\n"},
+        {"a last CR LF cut after its CR", "[a]\nx=1\r", "[a]\nx=1\r\ny=2\n\n[b]\nz=3\n"},
+        {"only a CR LF cut short", "[a]\r", "[a]\r\ny=2\r\n\r\n[b]\r\nz=3\r\n"},
         {"section with no keys", "[a]\n; nothing yet\n", "[a]\ny=2\n; nothing yet\n\n[b]\nz=3\n"},
     };
     for (const Row& row : rows) {
         WriteSettings(row.before);
+        const std::string x = row.before.find("x=1") == std::string::npos ? "<default>" : "1";
+        EXPECT_EQ(Get("a", "x"), x) << row.name;
         ASSERT_TRUE(WriteProfileString("a", "y", "2")) << row.name;
         ASSERT_TRUE(WriteProfileString("b", "z", "3")) << row.name;
         EXPECT_EQ(Settings(), row.after) << row.name;
+        EXPECT_EQ(Get("a", "x"), x) << row.name << ": the key before the new lines reads as before";
     }
 }
 
