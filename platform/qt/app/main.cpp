@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
     // X11, through XWayland on a Wayland desktop: the fallback window needs its own place and
     // its stay-on-top, which Wayland does not give a client.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    // Over shared memory, Qt waits for a round trip to the X server before it paints again, so
+    // the clock's one repaint a minute would wake both of its threads several times. Our
+    // windows are small: their pixels go over the socket, and a repaint is one wake-up.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
 
     // Every argument is part of the log file's name, so Qt sees none of them.
     int qtArgc = 1;
