@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,12 @@ std::string MergeQuestion(const std::string& elapsed) {
 
 struct CloseOnFullDisk {
     const char* name;
+    const char* command;
     std::function<void(Script&)> close;   // the close, with the answers to what it shows
     std::vector<std::string> boxes;
 };
+
+void PrintTo(const CloseOnFullDisk& c, std::ostream* out) { *out << c.name; }
 
 class FullDisk : public testing::TestWithParam<CloseOnFullDisk> {};
 
@@ -53,7 +57,7 @@ TEST_P(FullDisk, TheLastAutosaveWaitsForTheNextStartAndIsMergedThen) {
     disk::SmallDisk disk(desk.PathOf("disk"), DISK_BYTES);
     if (!disk.Unavailable().empty()) GTEST_SKIP() << disk.Unavailable();
     std::printf("tried: an empty log on a %zu KiB tmpfs that fills after the autosave at 00:04; %s at 00:05\n",
-                DISK_BYTES / 1024, c.name);
+                DISK_BYTES / 1024, c.command);
     desk.WriteSettings("[Hourvex]\nAutoSave=3min\n");
     desk.WriteFile(LOG, "");
 
@@ -83,16 +87,16 @@ TEST_P(FullDisk, TheLastAutosaveWaitsForTheNextStartAndIsMergedThen) {
 INSTANTIATE_TEST_SUITE_P(
     Closes, FullDisk,
     testing::Values(
-        CloseOnFullDisk{"Close without logging comment",
+        CloseOnFullDisk{"Close", "Close without logging comment",
                         [](Script& s) { s.Choose(SC_CLOSE).Answer(IDOK).Answer(IDOK); },
                         {LOG_NOT_SAVED, INCREMENTAL_NOT_SAVED}},
         // The save before the comment dialog fails too, and the comment goes with the line.
-        CloseOnFullDisk{"Log comment and Close",
+        CloseOnFullDisk{"LogCommentAndClose", "Log comment and Close",
                         [](Script& s) {
                             s.Choose(IDM_LOGCLOSE).Answer(IDOK).Type(IDC_COMMENT, "report").Enter().Answer(IDOK).Answer(IDOK);
                         },
                         {INCREMENTAL_NOT_SAVED, LOG_NOT_SAVED, INCREMENTAL_NOT_SAVED}}),
-    [](const auto& info) { return info.param.name[0] == 'C' ? std::string("Close") : std::string("LogComment"); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A full disk refuses new blocks only: a line that fits in the room left in the log's last
 // block is saved, and deleting the incremental log file needs no room at all.

@@ -39,22 +39,28 @@ bool WriteText(const std::string& path, const std::string& text) {
     return static_cast<bool>(out.flush());
 }
 
-// Root gets a mount namespace directly; anyone else through a user namespace of their own, in
-// which they are root. Either way mounts stay private to this process.
-std::string EnterPrivateMounts() {
-    if (geteuid() == 0) {
-        if (unshare(CLONE_NEWNS) != 0) return Errno("unshare(CLONE_NEWNS) as root");
-    } else {
-        const uid_t uid = geteuid();
-        const gid_t gid = getegid();
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return Errno("unshare(CLONE_NEWUSER | CLONE_NEWNS)");
-        if (!WriteText("/proc/self/setgroups", "deny") ||
-            !WriteText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-            !WriteText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-            return "cannot map this user in a user namespace";
-    }
+std::string MakeMountsPrivate() {
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return Errno("making the mounts private");
     return {};
+}
+
+// Root gets a mount namespace directly; anyone else (root without the capability to mount,
+// in a container, too) through a user namespace of their own, in which they are root. Either
+// way mounts stay private to this process.
+std::string EnterPrivateMounts() {
+    std::string refusal;
+    if (geteuid() == 0) {
+        if (unshare(CLONE_NEWNS) == 0) return MakeMountsPrivate();
+        refusal = Errno("unshare(CLONE_NEWNS) as root") + "; ";
+    }
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return refusal + Errno("unshare(CLONE_NEWUSER | CLONE_NEWNS)");
+    if (!WriteText("/proc/self/setgroups", "deny") ||
+        !WriteText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !WriteText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+        return refusal + "cannot map this user in a user namespace";
+    return MakeMountsPrivate();
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ constexpr const char* MERGE_QUESTION = "An incremental log entry from a session 
 // A fresh log every so many cycles keeps each check's reading short.
 constexpr int CYCLES_PER_LOG = 300;
 // Each cycle's session starts this much later than the one before, so that no two sessions of
-// one log (a child rolls over after 100 hours) share a start text.
+// one log share a start text: a child rolls over to a new session every 100 hours, some 6000
+// ticks, which takes it about a second, and no child runs that long but the last of a log.
 constexpr std::int64_t CYCLE_SPACING_SECONDS = 11 * 24 * 3600 + 7 * 60;
 constexpr std::int64_t FIRST_START = 1'700'000'000;
 
@@ -465,7 +466,7 @@ TEST(CrashSoak, KillsAtRandomMomentsLoseNoCompletedAutosave) {
                     ADD_FAILURE() << "the child never began to count";
             } else if (random() % 2 == 0) {
                 // A kill some microseconds after an autosave began, so it lands inside one.
-                watch.AwaitAutosaves(1 + static_cast<int>(random() % 4), std::chrono::seconds(5));
+                watch.AwaitAutosaves(1 + static_cast<int>(random() % 4), std::chrono::seconds(1));
                 SpinMicroseconds(static_cast<std::int64_t>(random() % 300));
             } else {
                 // Anywhere: from before the program is up to after many autosaves.
