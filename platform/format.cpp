@@ -39,25 +39,25 @@ struct Conversion {
     long precision = -1;
 };
 
-void Pad(Collected& out, const Conversion& conversion, std::string_view prefix, std::size_t zeros,
+void Pad(Collected& out, const Conversion& directive, std::string_view prefix, std::size_t zeros,
          std::string_view body) {
     std::size_t length = prefix.size() + zeros + body.size();
-    std::size_t fill = conversion.width > length ? conversion.width - length : 0;
-    if (!conversion.left && !(conversion.zero && conversion.precision < 0)) out.Repeat(' ', fill);
+    std::size_t fill = directive.width > length ? directive.width - length : 0;
+    if (!directive.left && !(directive.zero && directive.precision < 0)) out.Repeat(' ', fill);
     out.Append(prefix);
-    if (!conversion.left && conversion.zero && conversion.precision < 0) out.Repeat('0', fill);
+    if (!directive.left && directive.zero && directive.precision < 0) out.Repeat('0', fill);
     out.Repeat('0', zeros);
     out.Append(body);
-    if (conversion.left) out.Repeat(' ', fill);
+    if (directive.left) out.Repeat(' ', fill);
 }
 
-void FormatNumber(Collected& out, const Conversion& conversion, unsigned long long magnitude, bool negative,
+void FormatNumber(Collected& out, const Conversion& directive, unsigned long long magnitude, bool negative,
                   bool isSigned, int base, bool upper) {
     char digits[32];
     std::size_t count = 0;
     const char* symbols = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     // printf prints no digit for a zero with precision 0.
-    if (!(magnitude == 0 && conversion.precision == 0)) {
+    if (!(magnitude == 0 && directive.precision == 0)) {
         do {
             digits[sizeof digits - 1 - count++] = symbols[magnitude % base];
             magnitude /= base;
@@ -66,11 +66,11 @@ void FormatNumber(Collected& out, const Conversion& conversion, unsigned long lo
     std::string_view body(digits + sizeof digits - count, count);
     std::string_view prefix;
     if (negative) prefix = "-";
-    else if (isSigned && conversion.plus) prefix = "+";
-    else if (isSigned && conversion.space) prefix = " ";
-    else if (conversion.alternate && base == 16 && count > 0 && body != "0") prefix = upper ? "0X" : "0x";
-    std::size_t zeros = conversion.precision > static_cast<long>(count) ? static_cast<std::size_t>(conversion.precision) - count : 0;
-    Pad(out, conversion, prefix, zeros, body);
+    else if (isSigned && directive.plus) prefix = "+";
+    else if (isSigned && directive.space) prefix = " ";
+    else if (directive.alternate && base == 16 && count > 0 && body != "0") prefix = upper ? "0X" : "0x";
+    std::size_t zeros = directive.precision > static_cast<long>(count) ? static_cast<std::size_t>(directive.precision) - count : 0;
+    Pad(out, directive, prefix, zeros, body);
 }
 
 enum class Size { Short, Int, Long, LongLong };
@@ -88,36 +88,36 @@ std::string Format(std::size_t limit, const char* format, va_list arguments) {
             continue;
         }
         const char* start = p++;
-        Conversion conversion;
+        Conversion directive;
         for (;; ++p) {
-            if (*p == '-') conversion.left = true;
-            else if (*p == '0') conversion.zero = true;
-            else if (*p == '+') conversion.plus = true;
-            else if (*p == ' ') conversion.space = true;
-            else if (*p == '#') conversion.alternate = true;
+            if (*p == '-') directive.left = true;
+            else if (*p == '0') directive.zero = true;
+            else if (*p == '+') directive.plus = true;
+            else if (*p == ' ') directive.space = true;
+            else if (*p == '#') directive.alternate = true;
             else break;
         }
         if (*p == '*') {
             int width = va_arg(arguments, int);
             if (width < 0) {
-                conversion.left = true;
+                directive.left = true;
                 width = -width;
             }
-            conversion.width = static_cast<std::size_t>(width);
+            directive.width = static_cast<std::size_t>(width);
             ++p;
         } else {
-            while (*p >= '0' && *p <= '9' && conversion.width < 1000000) conversion.width = conversion.width * 10 + (*p++ - '0');
+            while (*p >= '0' && *p <= '9' && directive.width < 1000000) directive.width = directive.width * 10 + (*p++ - '0');
             while (*p >= '0' && *p <= '9') ++p;
         }
         if (*p == '.') {
             ++p;
-            conversion.precision = 0;
+            directive.precision = 0;
             if (*p == '*') {
                 int precision = va_arg(arguments, int);
-                conversion.precision = precision < 0 ? -1 : precision;
+                directive.precision = precision < 0 ? -1 : precision;
                 ++p;
             } else {
-                while (*p >= '0' && *p <= '9' && conversion.precision < 1000000) conversion.precision = conversion.precision * 10 + (*p++ - '0');
+                while (*p >= '0' && *p <= '9' && directive.precision < 1000000) directive.precision = directive.precision * 10 + (*p++ - '0');
                 while (*p >= '0' && *p <= '9') ++p;
             }
         }
@@ -144,7 +144,7 @@ std::string Format(std::size_t limit, const char* format, va_list arguments) {
             if (size == Size::Short) value = static_cast<short>(value);
             unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
                                                      : static_cast<unsigned long long>(value);
-            FormatNumber(out, conversion, magnitude, value < 0, true, 10, false);
+            FormatNumber(out, directive, magnitude, value < 0, true, 10, false);
             break;
         }
         case 'u':
@@ -154,30 +154,30 @@ std::string Format(std::size_t limit, const char* format, va_list arguments) {
                                        : size == Size::Long   ? va_arg(arguments, unsigned long)
                                                               : va_arg(arguments, unsigned int);
             if (size == Size::Short) value = static_cast<unsigned short>(value);
-            FormatNumber(out, conversion, value, false, false, conversion == 'u' ? 10 : 16, conversion == 'X');
+            FormatNumber(out, directive, value, false, false, conversion == 'u' ? 10 : 16, conversion == 'X');
             break;
         }
         case 'c': {
             char c = static_cast<char>(va_arg(arguments, int));
-            conversion.zero = false;
-            conversion.precision = -1;
-            Pad(out, conversion, "", 0, std::string_view(&c, 1));
+            directive.zero = false;
+            directive.precision = -1;
+            Pad(out, directive, "", 0, std::string_view(&c, 1));
             break;
         }
         case 's': {
             const char* text = va_arg(arguments, const char*);
             if (!text) text = "(null)";
             std::size_t length;
-            if (conversion.precision >= 0) {
+            if (directive.precision >= 0) {
                 // One byte past the precision shows whether the cut splits a character.
-                length = strnlen(text, static_cast<std::size_t>(conversion.precision) + 1);
-                length = platform::Utf8PrefixLength(text, length, static_cast<std::size_t>(conversion.precision));
+                length = strnlen(text, static_cast<std::size_t>(directive.precision) + 1);
+                length = platform::Utf8PrefixLength(text, length, static_cast<std::size_t>(directive.precision));
             } else {
                 length = std::strlen(text);
             }
-            conversion.zero = false;
-            conversion.precision = -1;
-            Pad(out, conversion, "", 0, std::string_view(text, length));
+            directive.zero = false;
+            directive.precision = -1;
+            Pad(out, directive, "", 0, std::string_view(text, length));
             break;
         }
         case '%':
