@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer, in a build folder of their own, and runs each for a while.
 #   tests/fuzz/run.sh [SECONDS]    each target runs SECONDS (default 60)
 # HOURVEX_FUZZ_BUILD names the build folder (default build-fuzz at the top of the tree). The
-# corpus each target grows is kept there, and so is any input that breaks a target.
+# corpus each target grows from its seeds (seeds/<target>/) is kept there, and so is any input
+# that breaks a target.
 # Exits 77, which ctest counts as skipped, where clang or its fuzzer runtime is missing.
 set -euo pipefail
 seconds="${1:-60}"
@@ -41,7 +42,10 @@ for target in "$build"/*_fuzz; do
   options=(-max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048
            -artifact_prefix="$build/found/$name-" -print_final_stats=1)
   [ -f "$here/$name.dict" ] && options+=(-dict="$here/$name.dict")
-  if "$target" "${options[@]}" "$build/corpus/$name" >"$build/$name.log" 2>&1; then
+  # New inputs go to the first folder only: the seeds stay as they are.
+  seeds=()
+  [ -d "$here/seeds/$name" ] && seeds=("$here/seeds/$name")
+  if "$target" "${options[@]}" "$build/corpus/$name" "${seeds[@]}" >"$build/$name.log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/$name.log")
     coverage=$(grep -o 'cov: [0-9]*' "$build/$name.log" | tail -n 1)
     echo "$name: ${runs:-?} inputs tried in ${seconds}s, $coverage, nothing broke"
