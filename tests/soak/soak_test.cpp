@@ -37,7 +37,7 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using WallClock = std::chrono::steady_clock;
 
 constexpr const char* LOG = "WORK.LOG";
 constexpr const char* INCREMENTAL = "WORK.ILF";
@@ -177,11 +177,11 @@ public:
 
     // Waits until `count` more autosaves have begun, or the time runs out.
     bool AwaitAutosaves(int count, std::chrono::milliseconds limit) {
-        const auto end = Clock::now() + limit;
+        const auto end = WallClock::now() + limit;
         while (count > 0) {
             count -= Drain();
             if (count <= 0) return true;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - WallClock::now()).count();
             if (left <= 0) return false;
             pollfd p{fd_, POLLIN, 0};
             ::poll(&p, 1, static_cast<int>(left));
@@ -398,8 +398,8 @@ std::uint64_t Seed() {
 }
 
 void SpinMicroseconds(std::int64_t microseconds) {
-    const auto end = Clock::now() + std::chrono::microseconds(microseconds);
-    while (Clock::now() < end) {
+    const auto end = WallClock::now() + std::chrono::microseconds(microseconds);
+    while (WallClock::now() < end) {
     }
 }
 
@@ -421,8 +421,8 @@ bool Kill(const Child& child, std::string* why) {
 
 // Waits until the child has come past its start-up (a leftover entry merged) and begun to count.
 bool AwaitFirstTick(const Folder& folder, std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
+    const auto end = WallClock::now() + limit;
+    while (WallClock::now() < end) {
         const std::string text = ReadFile(folder.PathOf(PROGRESS));
         if (text.rfind("tick\t", 0) == 0 || text.find("\ntick\t") != std::string::npos) return true;
         SpinMicroseconds(200);
@@ -437,10 +437,10 @@ TEST(CrashSoak, KillsAtRandomMomentsLoseNoCompletedAutosave) {
     std::printf("soak: killing for %lld s, seed %llu (HOURVEX_SOAK_SEED repeats it)\n",
                 static_cast<long long>(budget), static_cast<unsigned long long>(seed));
     Findings findings;
-    const auto end = Clock::now() + std::chrono::seconds(budget);
+    const auto end = WallClock::now() + std::chrono::seconds(budget);
     std::int64_t start = FIRST_START;
 
-    while (Clock::now() < end && !HasFailure()) {
+    while (WallClock::now() < end && !HasFailure()) {
         Folder folder;
         ASSERT_FALSE(folder.Path().empty()) << "no temporary folder";
         std::ofstream(folder.PathOf("win.ini")) << "[Hourvex]\nAutoSave=3min\n";
@@ -452,7 +452,7 @@ TEST(CrashSoak, KillsAtRandomMomentsLoseNoCompletedAutosave) {
         Ledger ledger(folder);
 
         for (int cycle = 0; cycle <= CYCLES_PER_LOG && !HasFailure(); ++cycle) {
-            const bool last = cycle == CYCLES_PER_LOG || Clock::now() >= end;
+            const bool last = cycle == CYCLES_PER_LOG || WallClock::now() >= end;
             std::filesystem::remove(folder.PathOf(PROGRESS));
             watch.Drain();
             watch.Forget();
