@@ -3,6 +3,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QIconEngine>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -16,6 +17,29 @@ namespace {
 // The window text may be longer than the face; the window grows up to this many faces wide.
 constexpr int WIDEST_TEXT_FACES = 3;
 constexpr int TEXT_MARGIN = 3;
+
+// The face as the tray's icon, painted as it is. A QIcon made from a pixmap keeps each pixmap
+// it is asked for in QPixmapCache, whose flush timer then wakes the program 30 s after every
+// new face: a second wake-up each minute beside the clock's own tick.
+class FaceIconEngine : public QIconEngine {
+public:
+    explicit FaceIconEngine(const QPixmap& face) : face_(face) {}
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawPixmap(rect, face_);
+        painter->restore();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        if (face_.size() == size) return face_;
+        return face_.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {face_.size()}; }
+    bool isNull() override { return face_.isNull(); }
+    QIconEngine* clone() const override { return new FaceIconEngine(face_); }
+private:
+    QPixmap face_;
+};
 
 }  // namespace
 
@@ -206,7 +230,7 @@ void TrayClock::Refresh() {
         QPixmap face = QPixmap::fromImage(ImageOf(*pixels));
         if (QGuiApplication::primaryScreen())
             face.setDevicePixelRatio(QGuiApplication::primaryScreen()->devicePixelRatio());
-        icon_.setIcon(QIcon(face));
+        icon_.setIcon(QIcon(new FaceIconEngine(face)));
     }
     icon_.setToolTip(QString::fromStdString(platform::GetWindowInfo(window_).text));
 }
