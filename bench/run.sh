@@ -21,6 +21,8 @@ idle_seconds=120
 peer_idle_seconds=""
 with_peers=0
 settle_seconds=10
+# Twenty peers starting at once on a small machine take a while to come to rest.
+peer_settle_seconds=30
 
 usage() {
     sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
@@ -300,7 +302,7 @@ mark() {
 }
 
 table_rows=()
-row() { table_rows+=("$(printf '%-36s %9s %9s %9s  %-24s %s' "$@")"); }
+row() { table_rows+=("$(printf '%-42s %9s %9s %9s  %-22s %s' "$@")"); }
 figure_row() {
     local label=$1 key=$2 format=$3 comparison=${4:-} budget=${5:-}
     local m lo hi n
@@ -409,18 +411,22 @@ close_once() {
     end_run "$run"
 }
 
-echo "Closing write: $runs runs with 0 and with 1 000 000 lines ..." >&2
-for ((r = 1; r <= runs; r++)); do
+# A close is quick and its time is at the mercy of the disk's other writers (an fsync that
+# meets a journal commit), so it gets three times the runs.
+close_runs=$((3 * runs))
+echo "Closing write: $close_runs runs with 0 and with 1 000 000 lines ..." >&2
+for ((r = 1; r <= close_runs; r++)); do
     close_once 0 "$logs/0/hourvex.log" "$shared_display"
     close_once 1M "$logs/1M/hourvex.log" "$shared_display"
 done
 
 # ---- 3: idle cost, all instances at once, each on an Xvfb of its own --------------------------
 
-# idle_batch SECONDS SPEC...: SPEC is "KEY KIND [ARGUMENT...]"; a KEY ending in :tray gets a tray.
+# idle_batch SETTLE SECONDS SPEC...: SPEC is "KEY KIND [ARGUMENT...]"; a KEY ending in :tray
+# gets a tray. The counting starts SETTLE seconds after the last program was started.
 idle_batch() {
-    local seconds=$1
-    shift
+    local settle=$1 seconds=$2
+    shift 2
     local -a batch_runs=() batch_keys=()
     local spec key kind
     for spec in "$@"; do
@@ -434,7 +440,7 @@ idle_batch() {
         program_pid "$RUN" >/dev/null || true
         sleep 0.3
     done
-    sleep "$settle_seconds"
+    sleep "$settle"
     local -a pids_of=() before=()
     local i
     for i in "${!batch_runs[@]}"; do
@@ -463,15 +469,15 @@ specs=()
 for ((r = 1; r <= runs; r++)); do
     specs+=("hourvex:window hourvex" "bareqt:window bareqt" "hourvex:tray hourvex" "bareqt:tray bareqt --tray")
 done
-idle_batch "$idle_seconds" "${specs[@]}"
+idle_batch "$settle_seconds" "$idle_seconds" "${specs[@]}"
 if [ ${#peers[@]} -gt 0 ]; then
-    echo "Idle: the peers, $runs instances of each at once, ${peer_idle_seconds} s ..." >&2
+    echo "Idle: the peers, $runs instances of each at once, ${peer_idle_seconds} s after ${peer_settle_seconds} s ..." >&2
     specs=()
     for peer in "${peers[@]}"; do
         read -r label program <<<"$peer"
         for ((r = 1; r <= runs; r++)); do specs+=("$label:window peer $program"); done
     done
-    idle_batch "$peer_idle_seconds" "${specs[@]}"
+    idle_batch "$peer_settle_seconds" "$peer_idle_seconds" "${specs[@]}"
 fi
 
 # ---- the table ----------------------------------------------------------------------------
@@ -526,7 +532,7 @@ for presentation in window tray; do
     figure_row "  bare Qt 6 ($presentation) CPU ms/h, ticks" "tick:bareqt:$presentation" "%.0f" "/proc/PID/stat"
 done
 if [ ${#peers[@]} -gt 0 ]; then
-    table_rows+=("Idle of the peers over ${peer_idle_seconds} s, main window shown")
+    table_rows+=("Idle of the peers over ${peer_idle_seconds} s, ${peer_settle_seconds} s after their start, as they start")
     for peer in "${peers[@]}"; do
         read -r label _ <<<"$peer"
         figure_row "  $label wake-ups/min" "wake:$label:window" "%.2f" \
@@ -538,7 +544,7 @@ fi
 
 close_0=$(median close:0)
 close_1M=$(median close:1M)
-table_rows+=("Closing write (ms): \"&Close without logging comment\" chosen in the clock's menu, to the process's exit")
+table_rows+=("Closing write (ms, $close_runs runs): \"&Close without logging comment\" chosen in the clock's menu, to the process's exit")
 table_rows+=("  from the menu's unmap, seen on the root window (the item is chosen), to the exit:")
 figure_row "  log of 0 lines" close:0 "%.1f"
 figure_row "  log of 1 000 000 lines" close:1M "%.1f" "÷ 0 lines $(ratio "$close_1M" "$close_0")" \
@@ -551,5 +557,6 @@ echo
 echo "Hourvex benchmark, $(date -u +%Y-%m-%d) on $(nproc) CPUs; $runs runs each (median, min, max); Xvfb, no window manager;"
 echo "CPU ms/h from the scheduler's time (/proc/PID/task/*/schedstat), also from /proc/PID/stat (10 ms ticks)."
 echo "Logs on $(stat -f -c %T "$work"); each program in a fresh folder, HOME and runtime folder; peers in a D-Bus session of their own."
+echo "The whole run took $((SECONDS / 60)) min $((SECONDS % 60)) s."
 echo
 for line in "${table_rows[@]}"; do echo "$line"; done
