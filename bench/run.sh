@@ -201,8 +201,9 @@ first_map() {
     awk '/^start /{t0 = $3} /^map /{printf "%s %.1f\n", $2, ($3 - t0) / 1000; exit}' "$run/events"
 }
 
-# Every process of the run but xwatch and the D-Bus session's own (xwatch is their subreaper,
-# so a helper that detaches is still found).
+# Every process of the run but xwatch and the desktop session's own services, which a real
+# session shares among all its programs: the D-Bus daemons, the accessibility bus and dconf.
+# xwatch is the subreaper of them all, so a helper that detaches is still found.
 measured_pids() {
     local root
     root=$(cat "$1/xwatch")
@@ -224,7 +225,9 @@ measured_pids() {
         for pid in "${!parent[@]}"; do
             [ "${parent[$pid]}" = "$current" ] || continue
             queue+=("$pid")
-            case ${name[$pid]} in dbus-run-sessio*|dbus-daemon) ;; *) found+=("$pid") ;; esac
+            case ${name[$pid]} in dbus-run-sessio* | dbus-daemon | at-spi-bus-laun* | at-spi2-registr* | dconf-service) ;;
+                *) found+=("$pid") ;;
+            esac
         done
     done
     echo "${found[@]}"
@@ -556,7 +559,8 @@ figure_row "  log of 1 000 000 lines" closekey:1M "%.1f" "÷ 0 lines $(ratio "$(
 echo
 echo "Hourvex benchmark, $(date -u +%Y-%m-%d) on $(nproc) CPUs; $runs runs each (median, min, max); Xvfb, no window manager;"
 echo "CPU ms/h from the scheduler's time (/proc/PID/task/*/schedstat), also from /proc/PID/stat (10 ms ticks)."
-echo "Logs on $(stat -f -c %T "$work"); each program in a fresh folder, HOME and runtime folder; peers in a D-Bus session of their own."
+echo "Logs on $(stat -f -c %T "$work"); each program in a fresh folder, HOME and runtime folder; peers in a D-Bus session of their own,"
+echo "measured with the helpers they start (not the session's D-Bus daemons, accessibility bus or dconf)."
 echo "The whole run took $((SECONDS / 60)) min $((SECONDS % 60)) s."
 echo
 for line in "${table_rows[@]}"; do echo "$line"; done
