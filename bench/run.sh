@@ -114,16 +114,28 @@ start_xvfb() {
     DISPLAY_STARTED=":$(head -n1 "$number")"
 }
 
-# A tray on the display: trayer holds the system tray selection.
+# A tray on the display: trayer, which holds the system tray selection once its panel maps.
+# trayer now and then dies as it starts on a busy machine: it gets three tries.
 start_tray() {
-    DISPLAY="$1" trayer --edge top --align right --height 32 --widthtype pixel --width 160 >/dev/null 2>&1 &
-    echo "$!" >>"$started_pids"
-    local tries=0
-    until DISPLAY="$1" xdotool search --classname trayer >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 100 ] || { echo "trayer did not start" >&2; exit 1; }
-        sleep 0.1
+    local display=$1 attempt tries events pid
+    for attempt in 1 2 3; do
+        events="$work/trayer.$RANDOM$RANDOM"
+        DISPLAY="$display" "$xwatch" trayer --edge top --align right --height 32 --widthtype pixel --width 160 \
+            >"$events" 2>/dev/null &
+        echo "$!" >>"$started_pids"
+        tries=0
+        until grep -q '^map ' "$events" 2>/dev/null; do
+            tries=$((tries + 1))
+            grep -q '^exit ' "$events" 2>/dev/null && break
+            [ "$tries" -lt 1500 ] || break
+            sleep 0.01
+        done
+        pid=$(awk '/^start /{print $2; exit}' "$events")
+        [ -n "$pid" ] && echo "$pid" >>"$started_pids.groups"
+        grep -q '^map ' "$events" && return 0
+        [ -n "$pid" ] && kill -KILL -- "-$pid" 2>/dev/null || true
     done
+    return 1
 }
 
 # The settings of every Hourvex run: the clock running in hh:mm, no autosave.
@@ -435,7 +447,10 @@ idle_batch() {
     for spec in "$@"; do
         read -r key kind rest <<<"$spec"
         start_xvfb
-        [[ $key == *:tray ]] && start_tray "$DISPLAY_STARTED"
+        if [[ $key == *:tray ]] && ! start_tray "$DISPLAY_STARTED"; then
+            echo "No tray would start: one run of $key left out" >&2
+            continue
+        fi
         # shellcheck disable=SC2086
         launch "$kind" "$DISPLAY_STARTED" $rest
         batch_runs+=("$RUN")
