@@ -560,9 +560,10 @@ int _lchsize(HFILE file, LONG length);
 // it is named after the device and inode of the file's folder and the file's last path
 // component, and kept (flock) on a file in the user's runtime folder ($XDG_RUNTIME_DIR/hourvex,
 // else hourvex-<uid> in $TMPDIR or /tmp, made 0700 and refused unless it is the user's own
-// folder and no symbolic link). Returns 1 when taken (it is held until the process ends), 0
-// when another process holds it (or another holder in this process: each call is a holder of
-// its own), -1 when no lock could be made (no such folder, an unusable runtime folder).
+// folder, writable by no one else, and no symbolic link). Returns 1 when taken (it is held
+// until the process ends), 0 when another process holds it (or another holder in this
+// process: each call is a holder of its own), -1 when no lock could be made (no such folder,
+// an unusable runtime folder).
 int LockFileForSession(LPCSTR name);
 
 // ---------------------------------------------------------------------------------------------

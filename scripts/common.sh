@@ -5,7 +5,8 @@ build="${HOURVEX_BUILD:-$top/build}"
 
 # Debian 12 packages the build and the tests need.
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev qt6-base-dev
-          xvfb xdotool imagemagick trayer faketime twm x11-utils)
+          xvfb xdotool imagemagick trayer faketime twm x11-utils
+          clang libclang-rt-dev)
 
 install_missing() {
   local missing=()
