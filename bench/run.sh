@@ -82,16 +82,30 @@ work=$(mktemp -d -t hourvex-bench.XXXXXX)
 started_pids="$work/pids"
 : >"$started_pids"
 
-# Ends what the bench started, each by its id: measured programs by their process group.
+parent_of() {
+    local line rest
+    { read -r line <"/proc/$1/stat"; } 2>/dev/null || return 0
+    rest=${line##*) }
+    read -r _ rest _ <<<"$rest"
+    echo "$rest"
+}
+
+# Ends what the bench started and has not ended yet, each by its id: a PID is only taken to be
+# still ours while it is a child of this script (Xvfb, trayer's and each program's xwatch), and
+# a measured program's process group only while its leader is a child of one of those.
 cleanup() {
-    local pid
+    local pid group
+    if [ -f "$started_pids.groups" ]; then
+        while read -r group; do
+            [ -n "$group" ] || continue
+            pid=$(parent_of "$group")
+            [ -n "$pid" ] && [ "$(parent_of "$pid")" = "$$" ] && kill -KILL -- "-$group" 2>/dev/null || true
+        done <"$started_pids.groups"
+    fi
     while read -r pid; do
         [ -n "$pid" ] || continue
-        kill -KILL -- "$pid" 2>/dev/null || true
+        [ "$(parent_of "$pid")" = "$$" ] && kill -KILL -- "$pid" 2>/dev/null || true
     done <"$started_pids"
-    if [ -f "$started_pids.groups" ]; then
-        while read -r pid; do kill -KILL -- "-$pid" 2>/dev/null || true; done <"$started_pids.groups"
-    fi
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -165,10 +179,12 @@ launch() {
     shift 2
     run_serial=$((run_serial + 1))
     RUN="$work/run/$run_serial"
-    mkdir -p "$RUN/home" "$RUN/runtime"
+    mkdir -p "$RUN/home" "$RUN/runtime" "$RUN/tmp"
     chmod 700 "$RUN/runtime"
+    # A temporary folder of its own too: a program that allows one instance per user (Charm)
+    # finds the first through a socket there.
     local -a environment=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$RUN/home" LANG=C.UTF-8
-                          DISPLAY="$display" XDG_RUNTIME_DIR="$RUN/runtime")
+                          DISPLAY="$display" XDG_RUNTIME_DIR="$RUN/runtime" TMPDIR="$RUN/tmp")
     local -a command
     case $kind in
         hourvex)
@@ -326,6 +342,8 @@ figure_row() {
         row "$label" - - - "$comparison" "$budget"
         return
     fi
+    # A run whose program ended early (or never showed a window) gives no figure.
+    [ "$n" -ge "$runs" ] || label="$label ($n of $runs)"
     row "$label" "$(printf "$format" "$m")" "$(printf "$format" "$lo")" "$(printf "$format" "$hi")" "$comparison" "$budget"
 }
 
