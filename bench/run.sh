@@ -119,6 +119,8 @@ start_xvfb() {
     local number="$work/display.$RANDOM$RANDOM"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" 2>/dev/null &
     echo "$!" >>"$started_pids"
+    # Ended by its id at the end; bash need not report that.
+    disown "$!"
     local tries=0
     until [ -s "$number" ]; do
         tries=$((tries + 1))
@@ -137,6 +139,7 @@ start_tray() {
         DISPLAY="$display" "$xwatch" trayer --edge top --align right --height 32 --widthtype pixel --width 160 \
             >"$events" 2>/dev/null &
         echo "$!" >>"$started_pids"
+        disown "$!"
         tries=0
         until grep -q '^map ' "$events" 2>/dev/null; do
             tries=$((tries + 1))
@@ -354,46 +357,64 @@ make_log 0 "$logs/0/hourvex.log"
 make_log 10000 "$logs/10k/hourvex.log"
 make_log 1000000 "$logs/1M/hourvex.log"
 
-# One start: the time to the first map, and the memory when asked for.
+# One start. WHAT: start (the time to the first map is a sample), memory (the memory 10 s
+# later is), both, or warm (nothing is).
 start_once() {
-    local key=$1 display=$2 with_memory=$3 kind=$4
+    local key=$1 display=$2 what=$3 kind=$4
     shift 4
     launch "$kind" "$display" "$@"
     local run=$RUN map
     program_pid "$run" >/dev/null || { end_run "$run"; return; }
     map=$(first_map "$run" 60)
-    if [ -n "$map" ] && [ "$key" != warm ]; then add_sample "start:$key" "${map#* }"; fi
-    if [ "$with_memory" -eq 1 ] && [ -n "$map" ]; then
-        sleep "$settle_seconds"
-        local rss pss
-        # shellcheck disable=SC2046
-        read -r rss pss <<<"$(memory_of $(measured_pids "$run"))"
-        add_sample "rss:$key" "$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')"
-        add_sample "pss:$key" "$(awk -v k="$pss" 'BEGIN { printf "%.1f", k / 1024 }')"
+    if [ -z "$map" ]; then
+        echo "$kind $*: no window within 60 s, or it ended: $(tail -n1 "$run/stderr" 2>/dev/null)" >&2
+        end_run "$run"
+        return
     fi
+    case $what in start | both) add_sample "start:$key" "${map#* }" ;; esac
+    case $what in
+        memory | both)
+            sleep "$settle_seconds"
+            local rss pss
+            # shellcheck disable=SC2046
+            read -r rss pss <<<"$(memory_of $(measured_pids "$run"))"
+            add_sample "rss:$key" "$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')"
+            add_sample "pss:$key" "$(awk -v k="$pss" 'BEGIN { printf "%.1f", k / 1024 }')"
+            ;;
+    esac
     end_run "$run"
 }
 
-echo "Start-up and memory: $runs runs of each, taken in turn ..." >&2
+# Starts are quick and the machine is shared: three times the runs, taken in turn, so that a
+# busy moment falls on every program alike. Memory is read in runs of its own, one program
+# alone at a time, since what a process shares counts toward its PSS.
+start_runs=$((3 * runs))
+echo "Start-up: $start_runs runs of each, taken in turn ..." >&2
 start_xvfb
 shared_display=$DISPLAY_STARTED
 # The first start of each program fills the page cache; it is not counted.
-start_once warm "$shared_display" 0 hourvex
-start_once warm "$shared_display" 0 bareqt
-start_once warm "$shared_display" 0 bareqt --text
-start_once warm "$shared_display" 0 hourvex "$logs/1M/hourvex.log"
+start_once warm "$shared_display" warm hourvex
+start_once warm "$shared_display" warm bareqt
+start_once warm "$shared_display" warm bareqt --text
+start_once warm "$shared_display" warm hourvex "$logs/1M/hourvex.log"
+for ((r = 1; r <= start_runs; r++)); do
+    start_once hourvex "$shared_display" start hourvex
+    start_once bareqt "$shared_display" start bareqt
+    start_once bareqttext "$shared_display" start bareqt --text
+    start_once hourvex10k "$shared_display" start hourvex "$logs/10k/hourvex.log"
+    start_once hourvex1M "$shared_display" start hourvex "$logs/1M/hourvex.log"
+done
+echo "Memory: $runs runs of each ..." >&2
 for ((r = 1; r <= runs; r++)); do
-    start_once hourvex "$shared_display" 1 hourvex
-    start_once bareqt "$shared_display" 1 bareqt
-    start_once bareqttext "$shared_display" 1 bareqt --text
-    start_once hourvex10k "$shared_display" 0 hourvex "$logs/10k/hourvex.log"
-    start_once hourvex1M "$shared_display" 0 hourvex "$logs/1M/hourvex.log"
+    start_once hourvex "$shared_display" memory hourvex
+    start_once bareqt "$shared_display" memory bareqt
+    start_once bareqttext "$shared_display" memory bareqt --text
 done
 for peer in "${peers[@]}"; do
     read -r label program <<<"$peer"
     echo "Start-up and memory: $label ..." >&2
-    start_once warm "$shared_display" 0 peer "$program"
-    for ((r = 1; r <= runs; r++)); do start_once "$label" "$shared_display" 1 peer "$program"; done
+    start_once warm "$shared_display" warm peer "$program"
+    for ((r = 1; r <= runs; r++)); do start_once "$label" "$shared_display" both peer "$program"; done
 done
 
 # ---- 4: the closing write -------------------------------------------------------------------
@@ -525,7 +546,7 @@ pss_h=$(median pss:hourvex)
 pss_bare=$(median pss:bareqt)
 
 row "" median min max "ratio" "budget"
-table_rows+=("Start-up: fork to the first map of a top-level window (ms); fallback window, no tray")
+table_rows+=("Start-up: fork to the first map of a top-level window (ms, $start_runs runs; peers $runs); fallback window, no tray")
 figure_row "  Hourvex, no log" start:hourvex "%.1f" "÷ bare Qt $(ratio "$start_none" "$start_bare")" \
     "≤ 1.2 × bare Qt: $(mark "$(ratio "$start_none" "$start_bare")" 1.2)"
 figure_row "  Hourvex, log of 10 000 lines" start:hourvex10k "%.1f" "÷ no log $(ratio "$(median start:hourvex10k)" "$start_none")"
