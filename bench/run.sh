@@ -210,7 +210,10 @@ program_pid() {
     local tries=0
     until grep -q '^start ' "$1/events" 2>/dev/null; do
         tries=$((tries + 1))
-        [ "$tries" -lt 400 ] || return 1
+        if [ "$tries" -ge 3000 ]; then
+            echo "xwatch did not start a program in 30 s: $(tail -n1 "$1/stderr" 2>/dev/null)" >&2
+            return 1
+        fi
         sleep 0.01
     done
     local pid
