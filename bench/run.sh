@@ -117,7 +117,8 @@ now_us() { date +%s%6N; }
 # Starts an Xvfb of its own; sets DISPLAY_STARTED to its display.
 start_xvfb() {
     local number="$work/display.$RANDOM$RANDOM"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" 2>/dev/null &
+    # -noreset: a server resets when its last client leaves, and refuses connections meanwhile.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$number" 2>/dev/null &
     echo "$!" >>"$started_pids"
     # Ended by its id at the end; bash need not report that.
     disown "$!"
