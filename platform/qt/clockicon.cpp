@@ -24,11 +24,17 @@ constexpr int TEXT_MARGIN = 3;
 class FaceIconEngine : public QIconEngine {
 public:
     explicit FaceIconEngine(const QPixmap& face) : face_(face) {}
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
-        painter->save();
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawPixmap(rect, face_);
-        painter->restore();
+    // Scaled first, as QIcon's own engine does: the face's unused top byte must never be read
+    // as its alpha, which drawing it scaled onto the tray's surface would do.
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+    // Never larger than the face, and square: the tray centres it in its slot.
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        QSize face = face_.size();
+        if (face.width() > size.width() || face.height() > size.height()) face.scale(size, Qt::KeepAspectRatio);
+        return face;
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
         if (face_.size() == size) return face_;
