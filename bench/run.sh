@@ -480,15 +480,15 @@ done
 
 # ---- 3: idle cost, all instances at once, each on an Xvfb of its own --------------------------
 
-# idle_batch SETTLE SECONDS SPEC...: SPEC is "KEY KIND [ARGUMENT...]"; a KEY ending in :tray
+# idle_batch SETTLE SECONDS ENTRY...: ENTRY is "KEY KIND [ARGUMENT...]"; a KEY ending in :tray
 # gets a tray. The counting starts SETTLE seconds after the last program was started.
 idle_batch() {
     local settle=$1 seconds=$2
     shift 2
     local -a batch_runs=() batch_keys=()
-    local spec key kind
-    for spec in "$@"; do
-        read -r key kind rest <<<"$spec"
+    local entry key kind
+    for entry in "$@"; do
+        read -r key kind rest <<<"$entry"
         start_xvfb
         if [[ $key == *:tray ]] && ! start_tray "$DISPLAY_STARTED"; then
             echo "No tray would start: one run of $key left out" >&2
