@@ -10,14 +10,14 @@ namespace desktop {
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonChoice {
     const char* text;
     int answer;
 };
 
 // The buttons of a box style, left to right, and what Escape answers (0: nothing). A box with
 // only OK takes Escape as OK.
-std::vector<ButtonSpec> ButtonsOf(UINT style, int* escapeAnswer) {
+std::vector<ButtonChoice> ButtonsOf(UINT style, int* escapeAnswer) {
     switch (style & MB_TYPEMASK) {
     case MB_OKCANCEL:
         *escapeAnswer = IDCANCEL;
@@ -75,10 +75,10 @@ MessageBoxWindow::MessageBoxWindow(const platform::MessageBoxInfo& box, QWidget*
 
     auto* buttonRow = new QHBoxLayout();
     buttonRow->addStretch(1);
-    for (const ButtonSpec& spec : ButtonsOf(box.style, &escapeAnswer_)) {
-        auto* button = new QPushButton(QString::fromUtf8(spec.text), this);
+    for (const ButtonChoice& choice : ButtonsOf(box.style, &escapeAnswer_)) {
+        auto* button = new QPushButton(QString::fromUtf8(choice.text), this);
         button->setAutoDefault(false);
-        int answer = spec.answer;
+        int answer = choice.answer;
         connect(button, &QAbstractButton::clicked, this, [this, answer] { this->answer(answer); });
         buttonRow->addWidget(button);
         buttons_.emplace_back(button, answer);
