@@ -526,19 +526,19 @@ idle_batch() {
 }
 
 echo "Idle: $runs instances of each at once, ${idle_seconds} s after ${settle_seconds} s ..." >&2
-specs=()
+entries=()
 for ((r = 1; r <= runs; r++)); do
-    specs+=("hourvex:window hourvex" "bareqt:window bareqt" "hourvex:tray hourvex" "bareqt:tray bareqt --tray")
+    entries+=("hourvex:window hourvex" "bareqt:window bareqt" "hourvex:tray hourvex" "bareqt:tray bareqt --tray")
 done
-idle_batch "$settle_seconds" "$idle_seconds" "${specs[@]}"
+idle_batch "$settle_seconds" "$idle_seconds" "${entries[@]}"
 if [ ${#peers[@]} -gt 0 ]; then
     echo "Idle: the peers, $runs instances of each at once, ${peer_idle_seconds} s after ${peer_settle_seconds} s ..." >&2
-    specs=()
+    entries=()
     for peer in "${peers[@]}"; do
         read -r label program <<<"$peer"
-        for ((r = 1; r <= runs; r++)); do specs+=("$label:window peer $program"); done
+        for ((r = 1; r <= runs; r++)); do entries+=("$label:window peer $program"); done
     done
-    idle_batch "$peer_settle_seconds" "$peer_idle_seconds" "${specs[@]}"
+    idle_batch "$peer_settle_seconds" "$peer_idle_seconds" "${entries[@]}"
 fi
 
 # ---- the table ----------------------------------------------------------------------------
