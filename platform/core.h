@@ -41,6 +41,14 @@ struct ScrollBarRecord {
     int position = 0;
 };
 
+// The update region is kept as its bounding rectangle, which is all BeginPaint reports.
+struct UpdateRegion {
+    bool invalid = false;
+    RECT bounds{};
+    bool erase = false;
+    std::uint64_t since = 0;   // orders WM_PAINT: the oldest invalidation first
+};
+
 struct WindowRecord {
     HWND handle = nullptr;
     std::string className;
@@ -55,11 +63,7 @@ struct WindowRecord {
     bool destroying = false;
     HWND owner = nullptr;
     Framebuffer pixels;
-    // The update region is kept as its bounding rectangle, which is all BeginPaint reports.
-    bool invalid = false;
-    RECT update{};
-    bool erase = false;
-    std::uint64_t invalidSince = 0;   // orders WM_PAINT: the oldest invalidation first
+    UpdateRegion region;   // only update.cpp changes it
     ScrollBarRecord vertical;
     ScrollBarRecord horizontal;
     HMENU systemMenu = nullptr;
@@ -121,12 +125,17 @@ struct MessageBoxRecord {
     int answer = 0;
 };
 
+// Orders names as strcmpi compares them, so that a name is found in any letter case.
+struct NameOrder {
+    bool operator()(const std::string& a, const std::string& b) const { return strcmpi(a.c_str(), b.c_str()) < 0; }
+};
+
 struct CoreState {
     Handle nextHandle = 0x100;
     ATOM nextAtom = 0xC000;
     std::uint64_t nextOrder = 1;
 
-    std::map<std::string, ClassRecord> classes;   // by name folded to upper case
+    std::map<std::string, ClassRecord, NameOrder> classes;
     std::map<Handle, WindowRecord> windows;
     std::vector<HWND> creationOrder;
 
@@ -169,9 +178,6 @@ MenuRecord* FindMenu(HMENU menu);
 DialogRecord* FindDialog(HWND dialog);
 ContextRecord* FindContext(HDC dc);
 
-// Texts compared without regard to letter case fold only A to Z.
-std::string FoldCase(const char* text);
-bool SameName(const char* a, const char* b);
 // A resource name given as MAKEINTRESOURCE(number) is no text; such names are never found.
 bool IsTextName(LPCSTR name);
 
@@ -183,10 +189,26 @@ RECT ClientRect(const WindowRecord& window);
 
 // windows.cpp
 void SetEnabled(HWND window, bool enabled);   // notifies only on a change
+const ClassRecord* ClassOf(const WindowRecord& window);
+
+// update.cpp
 // Adds the rectangle (NULL: the whole client area), clipped to the client area, to the
 // update region.
 void Invalidate(WindowRecord& window, const RECT* rect, bool erase);
-const ClassRecord* ClassOf(const WindowRecord& window);
+// What a paint covers (empty when nothing was invalid) and whether it erases first; the
+// window is valid afterwards.
+struct PaintArea {
+    RECT rect{0, 0, 0, 0};
+    bool erase = false;
+};
+PaintArea Validate(WindowRecord& window);
+// The pixels moved by (dx, dy): what waited to be painted moves with them, and the band
+// they uncovered is added, with erasing. The shift comes before the presentation is told of
+// the scroll, the band after.
+void ShiftUpdate(WindowRecord& window, int dx, int dy);
+void InvalidateUncovered(WindowRecord& window, int dx, int dy);
+// The window the next WM_PAINT goes to, or NULL: the visible one invalidated longest ago.
+HWND WindowToPaint();
 
 // dialogs.cpp
 LRESULT DialogWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -216,6 +238,12 @@ std::vector<MenuItem> PlatformSystemMenu();
 void DropContexts(HWND window);
 // Fills rect within clip and the client area; tells the presentation what was covered.
 void FillClipped(WindowRecord& window, const RECT& rect, const RECT& clip, COLORREF color);
+
+// files.cpp
+// The folder that holds a path ("." for a bare name, "/" at the root) and the path's last
+// component.
+std::string FolderOf(const std::string& path);
+std::string LastComponentOf(const std::string& path);
 
 // messagebox.cpp
 MessageBoxRecord* FindBox(int serial);

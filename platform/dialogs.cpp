@@ -13,7 +13,7 @@ const DialogTemplate* FindTemplate(LPCSTR name) {
     if (!IsTextName(name)) return nullptr;
     const ResourceTable& r = Installed().resources;
     for (int i = 0; i < r.dialogCount; ++i)
-        if (r.dialogs[i].name && SameName(r.dialogs[i].name, name)) return &r.dialogs[i];
+        if (r.dialogs[i].name && strcmpi(r.dialogs[i].name, name) == 0) return &r.dialogs[i];
     return nullptr;
 }
 

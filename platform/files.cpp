@@ -1,5 +1,6 @@
 // files.cpp — the file calls over POSIX descriptors, with the fault seam tests use to make
 // them fail where root (who runs the tests) would always succeed.
+#include "platform/core.h"
 #include "platform/testing.h"
 #include "platform/utf8.h"
 #include "platform/win.h"
@@ -14,7 +15,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace platform::core {
+
+std::string FolderOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string LastComponentOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace platform::core
+
 namespace {
+
+using platform::core::LastComponentOf;
 
 struct FileFault {
     std::string name;
@@ -33,14 +51,9 @@ struct FileState {
 
 FileState files;
 
-std::string LastComponent(const std::string& name) {
-    std::size_t slash = name.find_last_of('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 // True (with errno set) when an injected fault makes this call fail.
 bool Faulted(platform::FileOperation operation, const std::string& name) {
-    std::string last = LastComponent(name);
+    std::string last = LastComponentOf(name);
     for (FileFault& fault : files.faults) {
         if (fault.operation != operation || (fault.name != name && fault.name != last)) continue;
         if (fault.calls++ >= fault.afterCount) {
@@ -211,9 +224,7 @@ int syncfolder(LPCSTR name) {
         errno = ENOENT;
         return -1;
     }
-    std::string path = name;
-    std::size_t slash = path.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string folder = platform::core::FolderOf(name);
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
     int result = ::fsync(fd);

@@ -35,18 +35,6 @@ BrushRecord* FindBrush(HGDIOBJ object) {
     return it == brushes.end() ? nullptr : &it->second;
 }
 
-ScrollBarRecord* FindBar(HWND window, int bar) {
-    WindowRecord* w = FindWindow(window);
-    if (!w) return nullptr;
-    if (bar == SB_VERT) return &w->vertical;
-    if (bar == SB_HORZ) return &w->horizontal;
-    return nullptr;
-}
-
-void RedrawBar(HWND window, BOOL redraw) {
-    if (redraw) Shown().ScrollBarChanged(window);
-}
-
 }  // namespace
 
 void DropContexts(HWND window) {
@@ -85,18 +73,14 @@ int ReleaseDC(HWND window, HDC dc) {
 HDC BeginPaint(HWND window, PAINTSTRUCT* ps) {
     WindowRecord* w = FindWindow(window);
     if (!w || !ps) return nullptr;
-    RECT paint = w->invalid ? Intersection(w->update, ClientRect(*w)) : RECT{0, 0, 0, 0};
-    bool erase = w->invalid && w->erase;
     // Validated before the erase, so that what the erase or the paint invalidates again is
     // painted by the next WM_PAINT.
-    w->invalid = false;
-    w->erase = false;
-    w->update = RECT{0, 0, 0, 0};
-    HDC dc = NewContext(window, paint, true);
+    const PaintArea area = Validate(*w);
+    HDC dc = NewContext(window, area.rect, true);
     ps->hdc = dc;
-    ps->rcPaint = paint;
+    ps->rcPaint = area.rect;
     ps->fErase = FALSE;
-    if (erase) ps->fErase = SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    if (area.erase) ps->fErase = SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
     return dc;
 }
 
@@ -199,58 +183,10 @@ void ScrollWindow(HWND window, int dx, int dy, const RECT*, const RECT*) {
             f.pixels[static_cast<std::size_t>(y) * width + x] = before[static_cast<std::size_t>(sy) * width + sx];
         }
     }
-    // What was waiting to be painted moved with the pixels.
-    if (w->invalid) {
-        RECT moved{w->update.left + dx, w->update.top + dy, w->update.right + dx, w->update.bottom + dy};
-        w->update = Intersection(moved, ClientRect(*w));
-        if (IsEmpty(w->update)) w->invalid = false;
-    }
+    ShiftUpdate(*w, dx, dy);
     Shown().PixelsScrolled(window, dx, dy);
     w = FindWindow(window);
-    if (!w) return;
-    if (dy > 0) {
-        RECT band{0, 0, width, std::min(dy, height)};
-        Invalidate(*w, &band, true);
-    } else if (dy < 0) {
-        RECT band{0, std::max(height + dy, 0), width, height};
-        Invalidate(*w, &band, true);
-    }
-    if (dx > 0) {
-        RECT band{0, 0, std::min(dx, width), height};
-        Invalidate(*w, &band, true);
-    } else if (dx < 0) {
-        RECT band{std::max(width + dx, 0), 0, width, height};
-        Invalidate(*w, &band, true);
-    }
-}
-
-void SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw) {
-    ScrollBarRecord* b = FindBar(window, bar);
-    if (!b) return;
-    b->minimum = minimum;
-    b->maximum = maximum;
-    b->position = std::clamp(b->position, std::min(minimum, maximum), std::max(minimum, maximum));
-    RedrawBar(window, redraw);
-}
-
-int SetScrollPos(HWND window, int bar, int position, BOOL redraw) {
-    ScrollBarRecord* b = FindBar(window, bar);
-    if (!b) return 0;
-    int previous = b->position;
-    b->position = std::clamp(position, std::min(b->minimum, b->maximum), std::max(b->minimum, b->maximum));
-    RedrawBar(window, redraw);
-    return previous;
-}
-
-int GetScrollPos(HWND window, int bar) {
-    ScrollBarRecord* b = FindBar(window, bar);
-    return b ? b->position : 0;
-}
-
-void GetScrollRange(HWND window, int bar, int* minimum, int* maximum) {
-    ScrollBarRecord* b = FindBar(window, bar);
-    if (minimum) *minimum = b ? b->minimum : 0;
-    if (maximum) *maximum = b ? b->maximum : 0;
+    if (w) InvalidateUncovered(*w, dx, dy);
 }
 
 COLORREF PaletteColor(char letter) {
@@ -274,18 +210,3 @@ COLORREF PaletteColor(char letter) {
     default: return RGB(0x00, 0x00, 0x00);
     }
 }
-
-namespace platform {
-
-ScrollBarInfo GetScrollBar(HWND window, int bar) {
-    ScrollBarInfo info;
-    ScrollBarRecord* b = FindBar(window, bar);
-    if (!b) return info;
-    info.minimum = b->minimum;
-    info.maximum = b->maximum;
-    info.position = b->position;
-    info.visible = !(b->minimum == 0 && b->maximum == 0);
-    return info;
-}
-
-}  // namespace platform

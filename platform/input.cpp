@@ -59,13 +59,6 @@ bool SetWindowPosition(HWND window, int x, int y) {
     return true;
 }
 
-bool InvalidateFromPresentation(HWND window) {
-    WindowRecord* w = FindWindow(window);
-    if (!w) return false;
-    Invalidate(*w, nullptr, true);
-    return true;
-}
-
 bool DoubleClickIcon(HWND window) {
     if (!WindowTakingInput(window)) return false;
     // A nonzero answer lets the icon open into the normal window.

@@ -67,9 +67,7 @@ std::string FindProgram(const std::string& word) {
 }
 
 bool IsNotepad(const std::string& word) {
-    std::string folded;
-    for (char c : word) folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return folded == "notepad" || folded == "notepad.exe";
+    return strcmpi(word.c_str(), "notepad") == 0 || strcmpi(word.c_str(), "notepad.exe") == 0;
 }
 
 // Starts the program through an intermediate child that exits at once, so the program is

@@ -1,5 +1,6 @@
 // profile.cpp — the profile calls over a real INI file, rewritten atomically so that a crash
 // or a full disk never leaves half a settings file.
+#include "platform/core.h"
 #include "platform/testing.h"
 #include "platform/utf8.h"
 #include "platform/win.h"
@@ -56,13 +57,10 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-char FoldLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
+// A name read from the file may hold a NUL, which no name asked for does: it then differs in
+// length and never matches.
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldLetter(a[i]) != FoldLetter(b[i])) return false;
-    return true;
+    return a.size() == b.size() && strcmpi(std::string(a).c_str(), std::string(b).c_str()) == 0;
 }
 
 ParsedLine ParseLine(std::string_view text, bool firstLine) {
@@ -198,12 +196,6 @@ std::string EncodeValue(std::string_view value) {
 
 bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
-std::string FolderOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool MakeFolders(const std::string& folder) {
     struct ::stat status {};
     if (::stat(folder.c_str(), &status) == 0) return S_ISDIR(status.st_mode);
@@ -321,7 +313,7 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
     if (outcome == ReadOutcome::Failed) return FALSE;
     struct ::stat previous {};
     bool existed = outcome == ReadOutcome::Read && ::stat(path.c_str(), &previous) == 0;
-    if (!existed && !MakeFolders(FolderOf(path))) return FALSE;
+    if (!existed && !MakeFolders(platform::core::FolderOf(path))) return FALSE;
 
     std::vector<ProfileLine> lines = SplitLines(bytes);
     std::string ending = LineEndingOf(lines);

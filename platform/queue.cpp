@@ -18,23 +18,10 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return msg;
 }
 
-bool Paintable(const WindowRecord& w) {
-    if (!w.visible || !w.invalid || w.destroying) return false;
-    // A minimized window with a class icon shows that icon and paints nothing; one without
-    // paints its icon area like a client area.
-    if (w.minimized) {
-        const ClassRecord* c = ClassOf(w);
-        if (c && c->icon) return false;
-    }
-    return true;
-}
-
 bool TakePaint(MSG* msg) {
-    const WindowRecord* oldest = nullptr;
-    for (const auto& [id, w] : State().windows)
-        if (Paintable(w) && (!oldest || w.invalidSince < oldest->invalidSince)) oldest = &w;
-    if (!oldest) return false;
-    *msg = MakeMessage(oldest->handle, WM_PAINT, 0, 0);
+    HWND window = WindowToPaint();
+    if (!window) return false;
+    *msg = MakeMessage(window, WM_PAINT, 0, 0);
     return true;
 }
 

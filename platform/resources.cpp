@@ -43,14 +43,13 @@ using namespace platform::core;
 HICON LoadIcon(HINSTANCE, LPCSTR name) {
     if (!IsTextName(name)) return nullptr;
     CoreState& s = State();
-    std::string key = FoldCase(name);
     for (const auto& [id, icon] : s.icons)
-        if (icon.name == key) return As<HICON>(id);
+        if (strcmpi(icon.name.c_str(), name) == 0) return As<HICON>(id);
     const ResourceTable& r = Installed().resources;
     for (int i = 0; i < r.iconCount; ++i) {
-        if (!r.icons[i].name || FoldCase(r.icons[i].name) != key) continue;
+        if (!r.icons[i].name || strcmpi(r.icons[i].name, name) != 0) continue;
         Handle id = NewHandle();
-        s.icons.emplace(id, IconRecord{key, IconPixels(r.icons[i])});
+        s.icons.emplace(id, IconRecord{r.icons[i].name, IconPixels(r.icons[i])});
         return As<HICON>(id);
     }
     return nullptr;

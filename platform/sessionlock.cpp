@@ -56,9 +56,8 @@ int OpenRuntimeFolder(const std::string& folder) {
 // absolute, through a link) gives the same name, and the file's own name within it. Empty
 // when the folder does not exist or the name would be too long for one.
 std::string LockName(const std::string& name) {
-    std::size_t slash = name.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
-    std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    std::string folder = platform::core::FolderOf(name);
+    std::string last = platform::core::LastComponentOf(name);
     struct ::stat status {};
     if (last.empty() || ::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return "";
     std::string lock = std::to_string(status.st_dev) + "-" + std::to_string(status.st_ino) + "-" + last;

@@ -82,15 +82,6 @@ ContextRecord* FindContext(HDC dc) {
     return it == contexts.end() ? nullptr : &it->second;
 }
 
-std::string FoldCase(const char* text) {
-    std::string folded = text ? text : "";
-    for (char& c : folded)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return folded;
-}
-
-bool SameName(const char* a, const char* b) { return FoldCase(a) == FoldCase(b); }
-
 bool IsTextName(LPCSTR name) { return reinterpret_cast<std::uintptr_t>(name) > 0xFFFF; }
 
 std::uint32_t PixelOf(COLORREF color) {

@@ -1,5 +1,5 @@
-// windows.cpp — window classes, windows, their texts, visibility, enabled state and update
-// regions, and the default handling of messages.
+// windows.cpp — window classes, windows, their texts, visibility and enabled state, and the
+// default handling of messages.
 #include "platform/core.h"
 
 #include <algorithm>
@@ -16,24 +16,9 @@ void SetEnabled(HWND window, bool enabled) {
     Shown().WindowChanged(window);
 }
 
-void Invalidate(WindowRecord& window, const RECT* rect, bool erase) {
-    RECT client = ClientRect(window);
-    RECT added = rect ? Intersection(*rect, client) : client;
-    if (IsEmpty(added)) return;
-    if (!window.invalid) {
-        window.invalid = true;
-        window.update = added;
-        window.erase = erase;
-        window.invalidSince = State().nextOrder++;
-        return;
-    }
-    window.update = Union(window.update, added);
-    window.erase = window.erase || erase;
-}
-
 const ClassRecord* ClassOf(const WindowRecord& window) {
     auto& classes = State().classes;
-    auto it = classes.find(FoldCase(window.className.c_str()));
+    auto it = classes.find(window.className);
     return it == classes.end() ? nullptr : &it->second;
 }
 
@@ -88,7 +73,7 @@ using namespace platform::core;
 ATOM RegisterClass(const WNDCLASS* windowClass) {
     if (!windowClass || !windowClass->lpszClassName || !*windowClass->lpszClassName) return 0;
     CoreState& s = State();
-    std::string key = FoldCase(windowClass->lpszClassName);
+    std::string key = windowClass->lpszClassName;
     if (s.classes.count(key)) return 0;
     ClassRecord c;
     c.name = windowClass->lpszClassName;
@@ -104,8 +89,9 @@ ATOM RegisterClass(const WNDCLASS* windowClass) {
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                   int height, HWND parent, HMENU, HINSTANCE, void* param) {
     CoreState& s = State();
-    auto c = s.classes.find(FoldCase(className));
-    if (!className || c == s.classes.end() || !c->second.procedure) return nullptr;
+    if (!className) return nullptr;
+    auto c = s.classes.find(className);
+    if (c == s.classes.end() || !c->second.procedure) return nullptr;
 
     Handle id = NewHandle();
     HWND window = As<HWND>(id);
@@ -204,20 +190,6 @@ BOOL ShowWindow(HWND window, int command) {
         Shown().WindowChanged(window);
     }
     return wasVisible ? TRUE : FALSE;
-}
-
-BOOL UpdateWindow(HWND window) {
-    WindowRecord* w = FindWindow(window);
-    if (!w) return FALSE;
-    if (w->visible && w->invalid) SendMessage(window, WM_PAINT, 0, 0);
-    return TRUE;
-}
-
-BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
-    WindowRecord* w = FindWindow(window);
-    if (!w) return FALSE;
-    Invalidate(*w, rect, erase != FALSE);
-    return TRUE;
 }
 
 BOOL GetClientRect(HWND window, RECT* rect) {

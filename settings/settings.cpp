@@ -11,8 +11,6 @@ namespace {
 // word.
 constexpr int WORK_TEXT_SIZE = 80;
 
-char FoldLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // The choice of a word key: the group's first identifier plus the position of the first
 // equal word of its run; the group's first choice (also its default) when none is equal.
 std::int16_t JudgeWord(const char* key, const char* defaultWord, int firstWord, int wordCount,
@@ -42,11 +40,7 @@ void WriteChoice(const char* key, std::int16_t choice, std::int16_t first, std::
 
 }  // namespace
 
-bool WordsEqual(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (FoldLetter(*a) != FoldLetter(*b)) return false;
-    return *a == *b;
-}
+bool WordsEqual(const char* a, const char* b) { return strcmpi(a, b) == 0; }
 
 void ReadPromptSetting() { Choices.promptChoice = KeyEquals("LogComment", "No") ? IDC_NO : IDC_YES; }
 

@@ -1,0 +1,112 @@
+// update.cpp — each window's update region: what invalidates it, what validates it, how it
+// moves when the pixels scroll, and which window the next WM_PAINT goes to.
+#include "platform/core.h"
+
+#include <algorithm>
+
+namespace platform::core {
+
+void Invalidate(WindowRecord& window, const RECT* rect, bool erase) {
+    RECT client = ClientRect(window);
+    RECT added = rect ? Intersection(*rect, client) : client;
+    if (IsEmpty(added)) return;
+    UpdateRegion& region = window.region;
+    if (!region.invalid) {
+        region.invalid = true;
+        region.bounds = added;
+        region.erase = erase;
+        region.since = State().nextOrder++;
+        return;
+    }
+    region.bounds = Union(region.bounds, added);
+    region.erase = region.erase || erase;
+}
+
+PaintArea Validate(WindowRecord& window) {
+    UpdateRegion& region = window.region;
+    PaintArea area;
+    if (region.invalid) {
+        area.rect = Intersection(region.bounds, ClientRect(window));
+        area.erase = region.erase;
+    }
+    region = UpdateRegion{};
+    return area;
+}
+
+void ShiftUpdate(WindowRecord& window, int dx, int dy) {
+    UpdateRegion& region = window.region;
+    if (!region.invalid) return;
+    const RECT& b = region.bounds;
+    RECT moved{b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
+    region.bounds = Intersection(moved, ClientRect(window));
+    if (IsEmpty(region.bounds)) region.invalid = false;
+}
+
+void InvalidateUncovered(WindowRecord& window, int dx, int dy) {
+    const int width = window.pixels.width, height = window.pixels.height;
+    if (dy > 0) {
+        RECT band{0, 0, width, std::min(dy, height)};
+        Invalidate(window, &band, true);
+    } else if (dy < 0) {
+        RECT band{0, std::max(height + dy, 0), width, height};
+        Invalidate(window, &band, true);
+    }
+    if (dx > 0) {
+        RECT band{0, 0, std::min(dx, width), height};
+        Invalidate(window, &band, true);
+    } else if (dx < 0) {
+        RECT band{std::max(width + dx, 0), 0, width, height};
+        Invalidate(window, &band, true);
+    }
+}
+
+namespace {
+
+bool Paintable(const WindowRecord& w) {
+    if (!w.visible || !w.region.invalid || w.destroying) return false;
+    // A minimized window with a class icon shows that icon and paints nothing; one without
+    // paints its icon area like a client area.
+    if (w.minimized) {
+        const ClassRecord* c = ClassOf(w);
+        if (c && c->icon) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+HWND WindowToPaint() {
+    const WindowRecord* oldest = nullptr;
+    for (const auto& [id, w] : State().windows)
+        if (Paintable(w) && (!oldest || w.region.since < oldest->region.since)) oldest = &w;
+    return oldest ? oldest->handle : nullptr;
+}
+
+}  // namespace platform::core
+
+using namespace platform::core;
+
+BOOL UpdateWindow(HWND window) {
+    WindowRecord* w = FindWindow(window);
+    if (!w) return FALSE;
+    if (w->visible && w->region.invalid) SendMessage(window, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
+    WindowRecord* w = FindWindow(window);
+    if (!w) return FALSE;
+    Invalidate(*w, rect, erase != FALSE);
+    return TRUE;
+}
+
+namespace platform {
+
+bool InvalidateFromPresentation(HWND window) {
+    WindowRecord* w = FindWindow(window);
+    if (!w) return false;
+    Invalidate(*w, nullptr, true);
+    return true;
+}
+
+}  // namespace platform
