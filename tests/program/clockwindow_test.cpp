@@ -413,13 +413,41 @@ TEST(EndOfSession, WithThePromptOnTheSessionIsOnDiskWhileTheCommentIsAsked) {
     EXPECT_FALSE(desk.FileExists("WORK.ILF"));
 }
 
+// A stop and start 30 s into the session puts the minute ticks at :30, so the last tick
+// before the close has counted 59:30 while the session has run 60:15: only a closing entry
+// that counts the seconds since that tick reads "01:00".
+Script& ShiftTheTicksOffTheMinute(Script& script) {
+    return script.Advance(30).Choose(IDM_STOP).Choose(IDM_START).Advance(59 * 60 + 45);
+}
+
 TEST(EndOfSession, CountsTheSecondsSinceTheLastTick) {
     Desk desk;
     desk.WriteFile("WORK.LOG", "");
     Script script;
-    script.Advance(59 * 60 + 59).EndSession();
+    ShiftTheTicksOffTheMinute(script).EndSession();
     RunHourvex(desk, "WORK.LOG", script);
-    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string(START) + "00:59\t\r\n");
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string(START) + "01:00\t\r\n");
+}
+
+TEST(Closing, EveryClosingCommandCountsTheSecondsSinceTheLastTick) {
+    struct Row {
+        const char* name;
+        UINT command;
+        bool asksComment;
+    };
+    for (const Row& row : {Row{"Close", SC_CLOSE, false}, Row{"Log and close", IDM_LOGCLOSE, true},
+                           Row{"Restart", IDM_RESTART, false}, Row{"Log and restart", IDM_LOGRESTART, true}}) {
+        SCOPED_TRACE(row.name);
+        Desk desk;
+        desk.WriteFile("WORK.LOG", "");
+        Script script;
+        ShiftTheTicksOffTheMinute(script).Choose(row.command);
+        if (row.asksComment) script.Enter();
+        if (row.command == IDM_RESTART || row.command == IDM_LOGRESTART) script.Choose(SC_CLOSE);
+        RunHourvex(desk, "WORK.LOG", script);
+        const std::string log = desk.ReadFile("WORK.LOG");
+        EXPECT_EQ(log.substr(0, log.find("\r\n") + 2), std::string(START) + "01:00\t\r\n");
+    }
 }
 
 TEST(Closing, AltF4LogsWithoutACommentAndEnds) {
