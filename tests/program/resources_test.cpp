@@ -2,6 +2,7 @@
 // icon's pixels, and the table the platform finds them in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -169,6 +170,64 @@ TEST(DialogTemplates, AreFramedPopupsAtTheirPlaces) {
     }
 }
 
+bool IsGroupBox(const DialogControl& c) { return c.kind == ControlKind::Button && (c.style & 0xF) == BS_GROUPBOX; }
+
+bool Encloses(const DialogControl& outer, const DialogControl& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+// A radio button's rectangle may run on past its label ("&Never" is 48 units wide for a
+// 20-unit text); only the circle (12 units) and the label (4 units a character) must be clear.
+int UsedWidth(const DialogControl& c) {
+    if (c.kind != ControlKind::Button || (c.style & 0xF) != BS_RADIOBUTTON) return c.width;
+    int letters = 0;
+    for (const char* t = c.text; *t; ++t)
+        if (*t != '&') ++letters;
+    return std::min(c.width, 12 + 4 * letters);
+}
+
+bool Overlap(const DialogControl& a, const DialogControl& b) {
+    return a.x < b.x + UsedWidth(b) && b.x < a.x + UsedWidth(a) && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+const DialogTemplate* const ProgramTemplates[] = {&OptionsTemplate, &CommentTemplate, &AboutTemplate};
+
+// What a layout must keep whatever its coordinates: a control hidden under another cannot be
+// clicked or read, a group's radio buttons are reached by Tab only through its box, and a
+// label's mnemonic moves the focus to the control that follows it.
+TEST(DialogTemplates, NoControlHidesAnotherAndTheTabOrderFollowsGroupsAndLabels) {
+    for (const DialogTemplate* d : ProgramTemplates) {
+        SCOPED_TRACE(d->name);
+        for (int i = 0; i < d->controlCount; ++i) {
+            const DialogControl& a = d->controls[i];
+            for (int j = i + 1; j < d->controlCount; ++j) {
+                const DialogControl& b = d->controls[j];
+                if (!Overlap(a, b)) continue;
+                // Only a group box may hold another control, and then wholly, ahead of it.
+                EXPECT_TRUE(IsGroupBox(a) && Encloses(a, b)) << a.text << " and " << b.text << " overlap";
+            }
+        }
+        for (int i = 0; i < d->controlCount; ++i) {
+            const DialogControl& box = d->controls[i];
+            if (!IsGroupBox(box)) continue;
+            // The controls a group box encloses follow it, with nothing between them.
+            int j = i + 1;
+            while (j < d->controlCount && Encloses(box, d->controls[j])) ++j;
+            for (int k = j; k < d->controlCount; ++k)
+                EXPECT_FALSE(Encloses(box, d->controls[k])) << d->controls[k].text << " stands apart from " << box.text;
+            EXPECT_GT(j, i + 1) << box.text << " encloses nothing";
+        }
+        for (int i = 0; i < d->controlCount; ++i) {
+            const DialogControl& label = d->controls[i];
+            if (label.kind != ControlKind::Static || !std::strchr(label.text, '&')) continue;
+            ASSERT_LT(i + 1, d->controlCount) << label.text;
+            const DialogControl& next = d->controls[i + 1];
+            EXPECT_TRUE(next.kind == ControlKind::Edit && (next.style & WS_TABSTOP)) << label.text << " labels no field";
+        }
+    }
+}
+
 std::vector<int> Identifiers(const DialogTemplate& d, DWORD mustHave = 0) {
     std::vector<int> ids;
     for (int i = 0; i < d.controlCount; ++i)
@@ -202,15 +261,12 @@ struct ControlRow {
 
 constexpr DWORD CV = WS_CHILD | WS_VISIBLE;
 
+// The radio buttons' labels and styles have a test of their own; their places are held by the
+// invariants above.
 TEST(DialogTemplates, SpotChecksOfControls) {
     const ControlRow rows[] = {
         {&OptionsTemplate, 0, ControlKind::Static, -1, "Hourvex Options", 9, 7, 167, 8, CV | SS_CENTER | WS_GROUP},
         {&OptionsTemplate, 1, ControlKind::Button, -1, "Clock Format", 10, 16, 108, 28, CV | BS_GROUPBOX},
-        {&OptionsTemplate, 2, ControlKind::Button, IDC_HHMM, "hh:&mm   ", 14, 28, 36, 12,
-         CV | BS_RADIOBUTTON | WS_TABSTOP},
-        {&OptionsTemplate, 6, ControlKind::Button, IDC_ON, "&On", 128, 30, 22, 10, CV | BS_RADIOBUTTON | WS_TABSTOP},
-        {&OptionsTemplate, 13, ControlKind::Button, IDC_30MIN, "3&0 min.", 98, 60, 32, 12,
-         CV | BS_RADIOBUTTON | WS_TABSTOP},
         {&OptionsTemplate, 15, ControlKind::Button, -1, "Prompt for Comment on Exit", 10, 96, 170, 26, CV | BS_GROUPBOX},
         {&OptionsTemplate, 18, ControlKind::Static, -1, "&Default Log File:", 10, 130, 56, 8, CV | SS_LEFT},
         {&OptionsTemplate, 19, ControlKind::Edit, IDC_DFLTFILE, "", 68, 128, 112, 12,
