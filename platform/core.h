@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/presentation.h"
@@ -244,6 +245,17 @@ void FillClipped(WindowRecord& window, const RECT& rect, const RECT& clip, COLOR
 // component.
 std::string FolderOf(const std::string& path);
 std::string LastComponentOf(const std::string& path);
+
+// profile.cpp
+// The profile calls over the settings file's text in memory: GetProfileString, GetProfileInt
+// and the edit WriteProfileString makes, which the calls themselves wrap in reading the file
+// and replacing it.
+int ProfileStringIn(std::string_view text, LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size);
+int ProfileIntIn(std::string_view text, LPCSTR section, LPCSTR key, int defaultValue);
+// False for an entry WriteProfileString refuses before it touches the file.
+bool ProfileEntryAcceptable(LPCSTR section, LPCSTR key, LPCSTR value);
+// The text with the key set to the value, for an acceptable entry; every other line is kept.
+std::string WithProfileValue(std::string_view text, LPCSTR section, LPCSTR key, LPCSTR value);
 
 // messagebox.cpp
 MessageBoxRecord* FindBox(int serial);

@@ -92,13 +92,13 @@ ParsedLine ParseLine(std::string_view text, bool firstLine) {
     return parsed;
 }
 
-std::vector<ProfileLine> SplitLines(const std::string& bytes) {
+std::vector<ProfileLine> SplitLines(std::string_view bytes) {
     std::vector<ProfileLine> lines;
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t newline = bytes.find('\n', start);
         if (newline == std::string::npos) {
-            std::string last = bytes.substr(start);
+            std::string last(bytes.substr(start));
             const bool cr = !last.empty() && last.back() == '\r';
             if (cr) last.pop_back();
             lines.push_back(ProfileLine{last, cr ? "\r" : ""});
@@ -107,7 +107,7 @@ std::vector<ProfileLine> SplitLines(const std::string& bytes) {
         std::size_t end = newline;
         bool crlf = end > start && bytes[end - 1] == '\r';
         if (crlf) --end;
-        lines.push_back(ProfileLine{bytes.substr(start, end - start), crlf ? "\r\n" : "\n"});
+        lines.push_back(ProfileLine{std::string(bytes.substr(start, end - start)), crlf ? "\r\n" : "\n"});
         start = newline + 1;
     }
     return lines;
@@ -264,13 +264,14 @@ std::string ProfilePath() {
 
 }  // namespace platform
 
-int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size) {
+namespace platform::core {
+
+int ProfileStringIn(std::string_view text, LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
     std::string_view result = defaultValue ? defaultValue : "";
-    std::string bytes;
     std::vector<ProfileLine> lines;
-    if (section && key && ReadProfileFile(platform::ProfilePath(), bytes) == ReadOutcome::Read) {
-        lines = SplitLines(bytes);
+    if (section && key) {
+        lines = SplitLines(text);
         KeyPlace place = FindKey(lines, TrimBlanks(section), TrimBlanks(key));
         if (place.keyLine >= 0)
             result = ParseLine(lines[static_cast<std::size_t>(place.keyLine)].text, place.keyLine == 0).value;
@@ -278,11 +279,9 @@ int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buff
     return static_cast<int>(platform::CopyUtf8(buffer, static_cast<std::size_t>(size), result.data(), result.size()));
 }
 
-int GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue) {
+int ProfileIntIn(std::string_view text, LPCSTR section, LPCSTR key, int defaultValue) {
     if (!section || !key) return defaultValue;
-    std::string bytes;
-    if (ReadProfileFile(platform::ProfilePath(), bytes) != ReadOutcome::Read) return defaultValue;
-    std::vector<ProfileLine> lines = SplitLines(bytes);
+    std::vector<ProfileLine> lines = SplitLines(text);
     KeyPlace place = FindKey(lines, TrimBlanks(section), TrimBlanks(key));
     if (place.keyLine < 0) return defaultValue;
     std::string_view value = ParseLine(lines[static_cast<std::size_t>(place.keyLine)].text, place.keyLine == 0).value;
@@ -299,23 +298,17 @@ int GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue) {
     return number > INT_MAX ? INT_MAX : static_cast<int>(number);
 }
 
-BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
-    if (!section || !key || !value) return FALSE;
+bool ProfileEntryAcceptable(LPCSTR section, LPCSTR key, LPCSTR value) {
+    if (!section || !key || !value) return false;
+    // A line break would end the line early and turn the rest into a line of its own.
+    if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return false;
+    return ValidNames(TrimBlanks(section), TrimBlanks(key));
+}
+
+std::string WithProfileValue(std::string_view text, LPCSTR section, LPCSTR key, LPCSTR value) {
     std::string_view sectionName = TrimBlanks(section);
     std::string_view keyName = TrimBlanks(key);
-    // A line break would end the line early and turn the rest into a line of its own.
-    if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return FALSE;
-    if (!ValidNames(sectionName, keyName)) return FALSE;
-
-    std::string path = WriteTarget(platform::ProfilePath());
-    std::string bytes;
-    ReadOutcome outcome = ReadProfileFile(path, bytes);
-    if (outcome == ReadOutcome::Failed) return FALSE;
-    struct ::stat previous {};
-    bool existed = outcome == ReadOutcome::Read && ::stat(path.c_str(), &previous) == 0;
-    if (!existed && !MakeFolders(platform::core::FolderOf(path))) return FALSE;
-
-    std::vector<ProfileLine> lines = SplitLines(bytes);
+    std::vector<ProfileLine> lines = SplitLines(text);
     std::string ending = LineEndingOf(lines);
     std::string keyLine = std::string(keyName) + "=" + EncodeValue(value);
     KeyPlace place = FindKey(lines, sectionName, keyName);
@@ -337,7 +330,44 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
     }
 
     std::string replaced;
-    replaced.reserve(bytes.size() + keyLine.size() + sectionName.size() + 8);
+    replaced.reserve(text.size() + keyLine.size() + sectionName.size() + 8);
     for (const ProfileLine& line : lines) replaced += line.text + line.ending;
+    return replaced;
+}
+
+}  // namespace platform::core
+
+namespace {
+
+// A file that cannot be read reads as one with no keys: every call gives its default.
+std::string ProfileText() {
+    std::string bytes;
+    if (ReadProfileFile(platform::ProfilePath(), bytes) != ReadOutcome::Read) bytes.clear();
+    return bytes;
+}
+
+}  // namespace
+
+int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    const std::string text = section && key ? ProfileText() : std::string();
+    return platform::core::ProfileStringIn(text, section, key, defaultValue, buffer, size);
+}
+
+int GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue) {
+    if (!section || !key) return defaultValue;
+    return platform::core::ProfileIntIn(ProfileText(), section, key, defaultValue);
+}
+
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
+    if (!platform::core::ProfileEntryAcceptable(section, key, value)) return FALSE;
+    std::string path = WriteTarget(platform::ProfilePath());
+    std::string bytes;
+    ReadOutcome outcome = ReadProfileFile(path, bytes);
+    if (outcome == ReadOutcome::Failed) return FALSE;
+    struct ::stat previous {};
+    bool existed = outcome == ReadOutcome::Read && ::stat(path.c_str(), &previous) == 0;
+    if (!existed && !MakeFolders(platform::core::FolderOf(path))) return FALSE;
+    const std::string replaced = platform::core::WithProfileValue(bytes, section, key, value);
     return ReplaceFile(path, replaced, existed ? &previous : nullptr) ? TRUE : FALSE;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through ctest.
 #   scripts/test.sh             the whole suite, with a short run of the fuzz targets
+#   scripts/test.sh --quick     everyday runs: the whole suite but the soak and the fuzz targets
 #   scripts/test.sh --sanitize  the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #                               (the fuzz targets run under both in their own build already)
 # Further arguments go to ctest.
@@ -8,7 +9,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 sanitize=OFF
 selection=()
-if [ "${1:-}" = "--sanitize" ]; then
+if [ "${1:-}" = "--quick" ]; then
+  selection=(-LE '^(soak|fuzz)$')
+  shift
+elif [ "${1:-}" = "--sanitize" ]; then
   sanitize=ON
   build="${HOURVEX_BUILD:-$top/build-sanitize}"
   selection=(-LE '^fuzz$')

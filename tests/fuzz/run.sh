@@ -31,8 +31,8 @@ fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
 cmake --build "$build" ${HOURVEX_FUZZ_JOBS:+-j "$HOURVEX_FUZZ_JOBS"} | tail -n 1
 
-# The targets' scratch files go to memory where there is some: the settings store flushes every
-# write to the disk.
+# The targets' scratch files go to memory where there is some: the incremental log file is
+# flushed to the disk on every write.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 failed=()
