@@ -1,16 +1,21 @@
-# Shared by run.sh and test.sh: install what is missing, configure and build.
+# Shared by run.sh, test.sh and package.sh: install what is missing, configure and build.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${HOURVEX_BUILD:-$top/build}"
 
-# Debian 12 packages the build and the tests need.
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev qt6-base-dev
-          xvfb xdotool imagemagick trayer faketime twm x11-utils
-          clang libclang-rt-dev)
+# Debian 12 packages. Building and running Hourvex needs only the first list (Qt 6 brings its
+# platform plugins and fonts); the tests need the second as well, the package the third.
+run_packages=(cmake ninja-build g++ qt6-base-dev)
+test_packages=(libgtest-dev libgmock-dev
+               xvfb xdotool imagemagick trayer faketime twm x11-utils
+               clang libclang-rt-dev
+               dpkg-dev lintian appstream desktop-file-utils mandoc)
+package_packages=(dpkg-dev)
 
+# install_missing PACKAGE...
 install_missing() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -22,7 +22,7 @@ elif [ "${1:-}" = "--sanitize" ]; then
   shift
 fi
 
-install_missing
-configure_and_build -DHOURVEX_SANITIZE=$sanitize
+install_missing "${run_packages[@]}" "${test_packages[@]}"
+configure_and_build -DBUILD_TESTING=ON -DHOURVEX_SANITIZE=$sanitize
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "${selection[@]}" "$@"

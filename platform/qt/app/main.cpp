@@ -17,7 +17,10 @@ constexpr const char* USAGE =
     "When the session ends it appends one line (date, time, elapsed time, comment) to LOGFILE.\n"
     "\n"
     "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n";
+    "  --version  show the version and exit\n"
+    "\n"
+    "To report a problem, see \"Reporting problems and contributing\" in\n"
+    HOURVEX_DOCDIR "/README.md\n";
 
 }  // namespace
 
@@ -27,7 +30,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("hourvex %s\n", HOURVEX_VERSION);
+        std::printf("hourvex %s\n%s\nReleased under the MIT licence.\n", HOURVEX_VERSION, COPYRIGHT_LINE);
         return 0;
     }
     // X11, through XWayland on a Wayland desktop: the fallback window needs its own place and
@@ -44,7 +47,7 @@ int main(int argc, char** argv) {
     QApplication application(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("hourvex"));
     QApplication::setApplicationVersion(QStringLiteral(HOURVEX_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("hourvex"));
+    QApplication::setDesktopFileName(QStringLiteral("org.hourvex.hourvex"));
     // Closing a dialog or the help window never ends the program; the clock window does.
     QApplication::setQuitOnLastWindowClosed(false);
 
