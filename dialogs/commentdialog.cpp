@@ -41,6 +41,7 @@ void CancelComment(HWND dialog) {
 BOOL LOGCOMMENT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
+        Program.commentDialog = dialog;
         ShowSessionValues(dialog, reinterpret_cast<const char*>(lParam));
         return TRUE;
     case WM_COMMAND:
@@ -65,6 +66,11 @@ int AskLogComment(HWND parent, const char* date, const char* time, const char* e
     wsnprintf(parameter, sizeof parameter, "%s %s %s", date, time, elapsed);
     const int result = DialogBoxParam(Program.instance, "LOGCMMNT", parent, procedure,
                                       reinterpret_cast<LPARAM>(parameter));
+    Program.commentDialog = nullptr;
     FreeProcInstance(procedure);
     return result;
+}
+
+void SaveOpenComment() {
+    if (Program.commentDialog) SendMessage(Program.commentDialog, WM_COMMAND, IDOK, 0);
 }

@@ -28,6 +28,9 @@ inline constexpr int COMMENT_PARAMETER_SIZE = 3 * 81 + 2;
 BOOL LOGCOMMENT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // 1 after Save, 0 after Cancel, -1 when the dialog could not be made; sets Names.comment.
 int AskLogComment(HWND parent, const char* date, const char* time, const char* elapsed);
+// Ends the open comment dialog as Save does, with what was typed so far; nothing when none
+// is open.
+void SaveOpenComment();
 
 // ---- aboutbox.cpp ---------------------------------------------------------------------------
 

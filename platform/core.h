@@ -259,6 +259,8 @@ std::string WithProfileValue(std::string_view text, LPCSTR section, LPCSTR key, 
 
 // messagebox.cpp
 MessageBoxRecord* FindBox(int serial);
+// Closes every open box as if dismissed (Cancel where it has one, else No or OK).
+void DismissMessageBoxes();
 
 // sessionlock.cpp
 // Lets go of every lock LockFileForSession took, as the end of the process would.

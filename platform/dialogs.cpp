@@ -235,9 +235,4 @@ bool PressEscape(HWND dialog) {
     return PostCommand(dialog, IDCANCEL);
 }
 
-bool CancelActiveDialog() {
-    HWND dialog = ActiveDialog();
-    return dialog && PressEscape(dialog);
-}
-
 }  // namespace platform

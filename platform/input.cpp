@@ -74,7 +74,12 @@ bool CloseFromFrame(HWND window) {
     return PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE;
 }
 
-void EndSession() { PostToTopLevel(WM_QUERYENDSESSION); }
+void EndSession() {
+    // A box waits for a person who is leaving: it closes at once, so the request reaches the
+    // program's windows whatever question was open.
+    DismissMessageBoxes();
+    PostToTopLevel(WM_QUERYENDSESSION);
+}
 
 void SettingsChanged() { PostToTopLevel(WM_WININICHANGE); }
 

@@ -29,7 +29,8 @@ bool FitAnswer(UINT style, int answer, int* fitted) {
     }
 }
 
-// The answer of a box that the end of the program closed before anyone answered it.
+// The answer of a box that the end of the program or of the desktop session closed before
+// anyone answered it: Cancel where the box has it, else its one harmless answer.
 int DismissedAnswer(UINT style) {
     switch (style & MB_TYPEMASK) {
     case MB_OKCANCEL:
@@ -42,6 +43,14 @@ int DismissedAnswer(UINT style) {
 }
 
 }  // namespace
+
+void DismissMessageBoxes() {
+    for (MessageBoxRecord& box : State().openBoxes) {
+        if (box.answered) continue;
+        box.answered = true;
+        box.answer = DismissedAnswer(box.info.style);
+    }
+}
 
 MessageBoxRecord* FindBox(int serial) {
     for (MessageBoxRecord& box : State().openBoxes)

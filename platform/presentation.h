@@ -178,10 +178,10 @@ bool InvalidateFromPresentation(HWND window);
 bool DoubleClickIcon(HWND window);
 // The window manager's close or Alt+F4: WM_SYSCOMMAND SC_CLOSE (refused while disabled).
 bool CloseFromFrame(HWND window);
-// The desktop session ends: WM_QUERYENDSESSION posted to every top-level window.
+// The desktop session ends: every open message box closes as dismissed (Cancel where it has
+// one, else No or OK), then WM_QUERYENDSESSION is posted to every top-level window. Each
+// request does both, however many arrive; what an open dialog does is the program's choice.
 void EndSession();
-// Cancels the innermost open dialog as Escape does; false when none is open.
-bool CancelActiveDialog();
 // The settings file changed on disk: WM_WININICHANGE posted to every top-level window.
 void SettingsChanged();
 

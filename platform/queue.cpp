@@ -102,6 +102,18 @@ LRESULT DispatchMessage(const MSG* msg) {
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
+BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
+    auto& queue = State().queue;
+    const bool anyNumber = filterMin == 0 && filterMax == 0;
+    auto found = std::find_if(queue.begin(), queue.end(), [&](const MSG& m) {
+        return (!window || m.hwnd == window) && (anyNumber || (m.message >= filterMin && m.message <= filterMax));
+    });
+    if (found == queue.end()) return FALSE;
+    if (msg) *msg = *found;
+    if (remove & PM_REMOVE) queue.erase(found);
+    return TRUE;
+}
+
 void PostQuitMessage(int exitCode) {
     CoreState& s = State();
     s.quitPosted = true;

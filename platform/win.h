@@ -147,6 +147,10 @@ inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_VSCROLL = 0x0115;
 inline constexpr UINT WM_USER = 0x0400;
 
+// PeekMessage
+inline constexpr UINT PM_NOREMOVE = 0x0000;
+inline constexpr UINT PM_REMOVE = 0x0001;
+
 // WM_SIZE word parameter
 inline constexpr WPARAM SIZE_RESTORED = 0;
 inline constexpr WPARAM SIZE_MINIMIZED = 1;
@@ -379,6 +383,10 @@ BOOL GetMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
 BOOL TranslateMessage(const MSG* msg);
 // Calls the procedure of msg->hwnd with the message; returns its result.
 LRESULT DispatchMessage(const MSG* msg);
+// Looks for a posted message for the window (NULL: any) numbered filterMin to filterMax
+// (both 0: any) without waiting; paints and timers are not looked at. TRUE and the message
+// when one is queued, removed from the queue with PM_REMOVE, left there with PM_NOREMOVE.
+BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove);
 // Makes GetMessage return WM_QUIT with the exit code as its word parameter.
 void PostQuitMessage(int exitCode);
 

@@ -70,9 +70,9 @@ TickAnswers ClockTick(crt::time_t now) {
 
 void NoteAutosave(crt::time_t now) { Clock.lastAutosave = now; }
 
-void RestartClock(HWND window) {
+void RestartClock(HWND window, crt::time_t start) {
     Clock.elapsed = 0;
-    crt::time_t now = crt::time(nullptr);
-    if (const std::tm* stamp = crt::localtime(&now)) Clock.startStamp = *stamp;
+    if (const std::tm* stamp = crt::localtime(&start)) Clock.startStamp = *stamp;
     Clock.running = static_cast<std::int16_t>(StartClock(window));
+    if (Clock.running) Clock.lastTick = start;
 }

@@ -54,8 +54,9 @@ void StopClock(HWND window);
 // Brings elapsed up to now and answers what the clock window must do.
 TickAnswers ClockTick(crt::time_t now);
 void NoteAutosave(crt::time_t now);
-// A new session: elapsed 0, a new startStamp, running = StartClock.
-void RestartClock(HWND window);
+// A new session that began at `start`: elapsed 0, startStamp its local time, running =
+// StartClock, counting from `start`.
+void RestartClock(HWND window, crt::time_t start);
 
 // ---- texts.cpp: international settings and the session texts --------------------------------
 

@@ -14,7 +14,13 @@ void OnCreate(HWND window) {
     Program.settingUp = true;
     const int outcome = OpenLogAtStart(window);
     Program.settingUp = false;
-    if (outcome == -1) PostMessage(window, WM_CLOSE, 0, 0);
+    // A set-up that met the end of the desktop session (its question closed as Cancel, its
+    // merge logged) ends the program like a failed one: the session that would begin now has
+    // no time to log.
+    if (outcome == -1 || EndOfSessionRequested(window)) {
+        Clock.logInUse = 0;
+        PostMessage(window, WM_CLOSE, 0, 0);
+    }
 }
 
 void OnPaint(HWND window) {
@@ -26,14 +32,16 @@ void OnPaint(HWND window) {
     EndPaint(window, &ps);
 }
 
-// WM_CLOSE and the end of the desktop session. The clock is stopped first, so the line holds
-// every second up to now, not only those counted at the last tick.
-void OnClose(HWND window) {
-    if (Program.settingUp || Program.writingEntry) return;
-    Program.writingEntry = true;
-    StopClock(window);
-    if (Clock.logInUse) WriteSessionLog(window, Choices.promptChoice == IDC_YES);
-    DestroyWindow(window);
+// WM_CLOSE and the end of the desktop session. Every request is acted on: with nothing open
+// it starts the closing entry; during an entry or the set-up it closes the comment dialog as
+// Save (what was typed so far is kept) and the program ends once that work is done.
+void OnEndRequest(HWND window) {
+    if (Program.writingEntry || Program.settingUp) {
+        Program.endRequested = true;
+        SaveOpenComment();
+        return;
+    }
+    CloseSession(window, Choices.promptChoice == IDC_YES, false);
 }
 
 void OnTimer(HWND window) {
@@ -102,10 +110,10 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         OnPaint(window);
         return 0;
     case WM_CLOSE:
-        OnClose(window);
+        OnEndRequest(window);
         return 0;
     case WM_QUERYENDSESSION:
-        OnClose(window);
+        OnEndRequest(window);
         return 1;
     case WM_QUERYOPEN:
         return 0;   // the icon is never opened into a normal window
@@ -123,6 +131,12 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+bool EndOfSessionRequested(HWND window) {
+    MSG waiting;
+    return Program.endRequested ||
+           PeekMessage(&waiting, window, WM_QUERYENDSESSION, WM_QUERYENDSESSION, PM_NOREMOVE);
 }
 
 void SaveIncrementalLog(HWND window) {

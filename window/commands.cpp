@@ -12,15 +12,18 @@ void ShowRunningMarks(bool running) {
 }
 
 // A session whose line could not be saved goes on: the same start and every second counted,
-// logged at the next close or restart.
-void ResumeSession(HWND window) {
+// also those while its entry was written.
+void ResumeSession(HWND window, crt::time_t closedAt) {
     Clock.running = static_cast<std::int16_t>(StartClock(window));
-    if (Clock.running) ShowRunningMarks(true);
+    if (Clock.running) {
+        Clock.lastTick = closedAt;
+        ShowRunningMarks(true);
+    }
     InvalidateRect(window, nullptr, TRUE);
 }
 
-void BeginNewSession(HWND window) {
-    RestartClock(window);
+void BeginNewSession(HWND window, crt::time_t closedAt) {
+    RestartClock(window, closedAt);
     if (!Clock.running) return;   // the timer warning has been shown; marks and face stay
     ShowRunningMarks(true);
     InvalidateRect(window, nullptr, TRUE);
@@ -49,21 +52,29 @@ void StopCommand(HWND window) {
 }
 
 void CloseOrRestartCommand(HWND window, WPARAM command) {
-    if (Program.writingEntry) return;
-    Program.writingEntry = true;
-    StopClock(window);   // the entry includes every second up to now
     const bool askComment = command == IDM_LOGCLOSE || command == IDM_LOGRESTART;
+    const bool restart = command == IDM_LOGRESTART || command == IDM_RESTART;
+    CloseSession(window, askComment, restart);
+}
+
+void CloseSession(HWND window, bool askComment, bool restart) {
+    if (Program.writingEntry || Program.settingUp) return;
+    Program.writingEntry = true;
+    // The entry includes every second up to now; the next session starts from here, so no
+    // second falls between the two, however long the comment takes.
+    const crt::time_t closedAt = crt::time(nullptr);
+    StopClock(window);
+    ShowRunningMarks(false);
+    InvalidateRect(window, nullptr, TRUE);   // red while the entry is written
     const bool saved = Clock.logInUse ? WriteSessionLog(window, askComment) != 0 : true;
-    if (command == IDM_LOGCLOSE || command == SC_CLOSE) {
-        DestroyWindow(window);
-        return;
-    }
-    if (saved) {
-        BeginNewSession(window);
-    } else {
-        ResumeSession(window);
-    }
     Program.writingEntry = false;
+    if (!restart || EndOfSessionRequested(window)) {
+        DestroyWindow(window);
+    } else if (saved) {
+        BeginNewSession(window, closedAt);
+    } else {
+        ResumeSession(window, closedAt);
+    }
 }
 
 void EditLogCommand(HWND window) {

@@ -17,14 +17,19 @@ struct ProgramObjects {
     int screenHeight;
     HCURSOR waitCursor;
     HMENU systemMenu;
-    // A closing or restart entry is being written: another one that arrives meanwhile (a
-    // second end-of-session request, the roll-over's restart from a message box's loop) is
-    // ignored, so one session never gives two lines.
+    // A closing or restart entry is being written: a command that arrives meanwhile (the
+    // roll-over's restart from a message box's loop) is ignored, so one session never gives
+    // two lines.
     bool writingEntry;
     // The log set-up of the window's creation runs (its questions run the message loop):
     // there is no session to close yet, and closing one would delete the leftover entry
     // that the set-up is asking about.
     bool settingUp;
+    // The desktop session ended while an entry was written or the set-up ran: the program
+    // ends as soon as that is done, and starts no new session.
+    bool endRequested;
+    // The open log comment dialog, which the end of the session closes; NULL when none.
+    HWND commentDialog;
 };
 extern ProgramObjects Program;
 
@@ -44,6 +49,9 @@ void EndWaitCursor(HCURSOR kept);
 // ---- clockwindow.cpp: the clock window procedure --------------------------------------------
 
 LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The desktop session has asked the program to end: noted during an entry or the set-up, or
+// still waiting in the queue (a question closed for it returned first).
+bool EndOfSessionRequested(HWND window);
 // The closing log entry; 1 when its line was saved, 0 when it was not (the incremental log
 // file then holds the session).
 int WriteSessionLog(HWND window, bool askComment);
@@ -58,6 +66,11 @@ void StartCommand(HWND window);
 void StopCommand(HWND window);
 // IDM_LOGCLOSE, IDM_LOGRESTART, IDM_RESTART, SC_CLOSE.
 void CloseOrRestartCommand(HWND window, WPARAM command);
+// The closing entry, the one way a session ends: stops the clock, logs the session (asking
+// for a comment when askComment), then destroys the window, or with restart begins the next
+// session at the moment this one was closed. A restart that meets the end of the desktop
+// session closes instead. Does nothing while another entry is written or the set-up runs.
+void CloseSession(HWND window, bool askComment, bool restart);
 void EditLogCommand(HWND window);
 
 // ---- face.cpp: the clock face ---------------------------------------------------------------

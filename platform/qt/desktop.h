@@ -231,19 +231,16 @@ private:
 // ---- sessionend.cpp: the end of the desktop session and the termination signals -------------
 
 // SIGTERM, SIGINT and SIGHUP reach the event loop through a self-pipe (the handler only
-// writes one byte), and the session manager's commit request joins them: the first asks the
-// program to end its session, the second cancels an open dialog (the comment dialog, so the
-// log line is written at once), the third ends the process.
+// writes one byte), and the session manager's commit request joins them: each one, however
+// many come together, is one end-of-session request to the core (platform::EndSession).
 class SessionEndWatch : public QObject {
 public:
     SessionEndWatch();
     ~SessionEndWatch() override;
     void Request();
-    int Requests() const { return requests_; }
 private:
     int pipe_[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> notifier_;
-    int requests_ = 0;
 };
 
 // ---- settingswatch.cpp: the settings file on disk -------------------------------------------

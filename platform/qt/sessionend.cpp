@@ -58,18 +58,9 @@ SessionEndWatch::~SessionEndWatch() {
     close(pipe_[1]);
 }
 
-// Each request asks harder: the program logs its session on the first; the second cancels a
-// dialog that holds that up (a cancelled comment dialog still writes the line); the third
-// gives up, leaving the session in the incremental log file.
-void SessionEndWatch::Request() {
-    ++requests_;
-    if (requests_ == 1) {
-        platform::EndSession();
-    } else if (requests_ == 2) {
-        platform::CancelActiveDialog();
-    } else {
-        _exit(1);
-    }
-}
+// Every request is one more end of the session: the program logs its session on the first,
+// and a later one closes whatever holds that up. None ends the process by itself, so signals
+// that come together (as session managers send them) never lose the session.
+void SessionEndWatch::Request() { platform::EndSession(); }
 
 }  // namespace desktop

@@ -67,6 +67,34 @@ TEST_F(InputTest, SessionEndAndSettingsChangesReachEveryTopLevelWindow) {
     EXPECT_EQ(posted, expected);
 }
 
+TEST_F(InputTest, SessionEndClosesEveryOpenBoxAsDismissedAndTheRequestWaitsInTheQueue) {
+    HWND window = MakeWindow();
+    int outer = 0, inner = 0;
+    bool waitingAfterTheBoxes = false;
+    scripted::Script script;
+    script.EndSession();
+    desk.Run(
+        [&] {
+            // A question whose loop opens an error message, as a tick may while it is asked.
+            PostMessage(window, WM_USER, 0, 0);
+            Recorded.answer = [&](HWND w, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+                if (message == WM_USER) inner = MessageBox(w, "Error", nullptr, MB_ICONEXCLAMATION);
+                return std::nullopt;
+            };
+            outer = MessageBox(window, "Merge?", "Notice", MB_ICONEXCLAMATION | MB_YESNOCANCEL);
+            MSG msg;
+            waitingAfterTheBoxes = PeekMessage(&msg, window, WM_QUERYENDSESSION, WM_QUERYENDSESSION, PM_NOREMOVE);
+            EXPECT_TRUE(PeekMessage(&msg, window, 0, 0, PM_REMOVE));
+            EXPECT_EQ(msg.message, WM_QUERYENDSESSION);
+            EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) << "taken by PM_REMOVE";
+            return 0;
+        },
+        script);
+    EXPECT_EQ(inner, IDOK);
+    EXPECT_EQ(outer, IDCANCEL);
+    EXPECT_TRUE(waitingAfterTheBoxes);
+}
+
 TEST_F(InputTest, MovingTheWindowKeepsItsSizeAndTheSystemMenuMoveAsksThePresentation) {
     HWND window = MakeWindow(0, 120, 80);
     EXPECT_TRUE(platform::SetWindowPosition(window, 300, 200));

@@ -261,7 +261,7 @@ TEST_F(ClockTest, RestartBeginsANewSessionAndKeepsTheAutosaveMoment) {
     })
         .Advance(60)
         .Then([] { EXPECT_EQ(Clock.elapsed, 60); });
-    RunClockWindow(RestartClock, script);
+    RunClockWindow([](HWND window) { RestartClock(window, crt::time(nullptr)); }, script);
 }
 
 TEST_F(ClockTest, TimeBeyond2038CountsAndAutosaves) {

@@ -72,6 +72,23 @@ TEST(WholeSession, CancelledCommentStillLogsTheLineAndRestartBeginsANewSession) 
     EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string(START) + "00:10\t\r\n" + "03/05/26\t02:17PM\t00:02\t\r\n");
 }
 
+TEST(WholeSession, RestartBeginsTheNewSessionWhenTheCommandWasChosenAndShowsRedMeanwhile) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    auto colon = [] { return platform::GetFramebuffer(ClockWindow())->At(16, 13); };
+    Script script;
+    script.Advance(600)
+        .Choose(IDM_LOGRESTART)
+        .Then([&] { EXPECT_EQ(colon(), 0xFF0000u) << "stopped while the comment is asked"; })
+        .Advance(90)   // the dialog's time belongs to the new session
+        .Enter()
+        .Then([&] { EXPECT_EQ(colon(), 0x00FF00u); })
+        .Advance(60)
+        .Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", script);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string(START) + "00:10\t\r\n" + "03/05/26\t02:17PM\t00:02\t\r\n");
+}
+
 TEST(StartUp, WithoutALogAsksNothingAndGreysTheLogCommands) {
     Desk desk;
     Script script;
@@ -239,19 +256,6 @@ TEST(Recovery, YesWithThePromptOnAsksForAComment) {
     EXPECT_EQ(log.substr(0, log.find("\r\n") + 2), "01/02/91\t09:30AM\t01:15\tthe crash\r\n");
 }
 
-TEST(Recovery, TheEndOfTheDesktopSessionDuringTheQuestionLosesNoEntry) {
-    Desk desk;
-    desk.WriteFile("WORK.LOG", "");
-    desk.WriteFile("WORK.ILF", LEFTOVER);
-    Script script;
-    script.EndSession()
-        .Then([&] { EXPECT_EQ(desk.ReadFile("WORK.ILF"), LEFTOVER); })
-        .Answer(IDYES)
-        .Choose(SC_CLOSE);
-    RunHourvex(desk, "WORK.LOG", script);
-    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string("01/02/91\t09:30AM\t01:15\t\r\n") + START + "00:00\t\r\n");
-}
-
 TEST(Recovery, NoDropsTheEntry) {
     Desk desk;
     desk.WriteFile("WORK.LOG", "");
@@ -392,26 +396,6 @@ TEST(Timers, RefusedOnStartLeavesTheClockStoppedUnderAStartedMark) {
 }
 
 // ---- the end of the desktop session ---------------------------------------------------------
-
-TEST(EndOfSession, WithThePromptOnTheSessionIsOnDiskWhileTheCommentIsAsked) {
-    Desk desk;
-    desk.WriteSettings("[Hourvex]\nLogComment=Yes\n");
-    desk.WriteFile("WORK.LOG", "");
-    Script script;
-    script.Advance(630)
-        .EndSession()
-        .Then([&] {
-            EXPECT_EQ(desk.ReadFile("WORK.ILF"), std::string(START) + "00:10\r\n");
-            EXPECT_EQ(ControlText(IDC_INTERVAL), "00:10");
-        })
-        .Advance(600)   // ticks meanwhile change nothing of the line
-        .EndSession()   // a second request adds no second line
-        .Type(IDC_COMMENT, "logging out")
-        .Enter();
-    EXPECT_EQ(RunHourvex(desk, "WORK.LOG", script), 0);
-    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string(START) + "00:10\tlogging out\r\n");
-    EXPECT_FALSE(desk.FileExists("WORK.ILF"));
-}
 
 // A stop and start 30 s into the session puts the minute ticks at :30, so the last tick
 // before the close has counted 59:30 while the session has run 60:15: only a closing entry

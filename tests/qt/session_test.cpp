@@ -14,40 +14,46 @@
 namespace qt_test {
 namespace {
 
-bool Received(UINT message) { return !DeliveriesOf(message).empty(); }
-
-TEST_F(DesktopTest, SignalsEndTheSessionThenCancelTheDialogThatHoldsItUp) {
+TEST_F(DesktopTest, SignalsThatComeTogetherAreEachARequestAndNoneEndsTheProcess) {
     desk.WatchSessionEnd();
-    int dialogResult = 0;
-    // As the program does: the end of the session asks for a comment, then closes.
     Program.window = [&](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message != WM_QUERYENDSESSION) return std::nullopt;
-        dialogResult = DialogBox(nullptr, "TYPING", window, TestDialogProcedure);
-        DestroyWindow(window);
+        if (DeliveriesOf(WM_QUERYENDSESSION).size() == 3) DestroyWindow(window);
         return 1;
     };
-    Then("SIGTERM", [] { std::raise(SIGTERM); });
-    Until("the comment dialog opens", [] { return platform::ActiveDialog() != nullptr; });
-    Then("SIGINT", [] { std::raise(SIGINT); });
-    Run([] {
+    Then("SIGHUP, SIGTERM and SIGINT at once, as session managers send them", [] {
+        std::raise(SIGHUP);
+        std::raise(SIGTERM);
+        std::raise(SIGINT);
+    });
+    const int code = Run([] {
         MakeClock();
         return MessageLoop();
     });
-    EXPECT_TRUE(Received(WM_QUERYENDSESSION));
-    EXPECT_EQ(dialogResult, IDCANCEL) << "cancelled as Escape does";
-    EXPECT_EQ(desk.SessionEnd()->Requests(), 2);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(DeliveriesOf(WM_QUERYENDSESSION).size(), 3u);
 }
 
-TEST_F(DesktopTest, ThirdRequestToEndTheSessionEndsTheProcessAtOnce) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            desktop::SessionEndWatch watch;
-            watch.Request();
-            watch.Request();
-            watch.Request();
-        },
-        ::testing::ExitedWithCode(1), "");
+TEST_F(DesktopTest, ASignalClosesTheOpenQuestionAsCancelAndThenReachesTheWindow) {
+    desk.WatchSessionEnd();
+    int answer = 0;
+    Program.window = [&](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_USER) {
+            answer = MessageBox(window, "Merge?", "Notice", MB_ICONEXCLAMATION | MB_YESNOCANCEL);
+            return 0;
+        }
+        if (message != WM_QUERYENDSESSION) return std::nullopt;
+        DestroyWindow(window);
+        return 1;
+    };
+    Until("the question is on the screen", [] { return platform::GetOpenMessageBox(nullptr); });
+    Then("SIGTERM", [] { std::raise(SIGTERM); });
+    Run([] {
+        PostMessage(MakeClock(), WM_USER, 0, 0);
+        return MessageLoop();
+    });
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_EQ(DeliveriesOf(WM_QUERYENDSESSION).size(), 1u);
 }
 
 TEST_F(DesktopTest, WaitCursorShowsWhileTheProgramAsksForIt) {
