@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Measures Hourvex from the outside, beside a bare Qt 6 program (the floor) and, with --peers,
-# beside the time trackers a user might pick instead, and prints one table: start-up to the
-# first window, memory after 10 s, the cost of idling with the clock running, and the closing
-# write. Every program runs under Xvfb with no window manager, in a fresh folder, HOME and
-# runtime folder of its own; every figure is the median of --runs runs with min and max.
+# Measures Hourvex from the outside, beside a bare Qt 6 program, a plain Xlib window (the
+# physical floor) and, with --peers, the time trackers a user might pick instead, and prints
+# one table: start-up to the first window, memory after 10 s, the cost of idling with the clock
+# running, and the closing write with the teardown after it. Every program runs under Xvfb
+# with no window manager, in a fresh folder, HOME and runtime folder of its own, with a font
+# cache of its own made before any timing; every figure is the median of --runs runs with min
+# and max. --repeat N runs the whole benchmark N times in a row and ends with each budget's
+# median ratio, its spread and the verdict of every run.
 #
-#   bench/run.sh [--runs N] [--idle-seconds N] [--peers] [--peer-idle-seconds N]
+#   bench/run.sh [--runs N] [--idle-seconds N] [--peers] [--peer-idle-seconds N] [--repeat N]
 #
 # Needs root to install what is missing (apt-get); builds hourvex and the bench's own tools
 # (bench/CMakeLists.txt) into the build folder, $HOURVEX_BENCH_BUILD or build-bench.
@@ -20,12 +23,14 @@ runs=5
 idle_seconds=120
 peer_idle_seconds=""
 with_peers=0
+repeat=1
+arguments=("$@")
 settle_seconds=10
 # Twenty peers starting at once on a small machine take a while to come to rest.
 peer_settle_seconds=30
 
 usage() {
-    sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
     exit "${1:-0}"
 }
 
@@ -35,17 +40,48 @@ while [ $# -gt 0 ]; do
         --idle-seconds) idle_seconds=$2; shift 2 ;;
         --peer-idle-seconds) peer_idle_seconds=$2; shift 2 ;;
         --peers) with_peers=1; shift ;;
+        --repeat) repeat=$2; shift 2 ;;
         -h|--help) usage 0 ;;
         *) echo "bench/run.sh: unknown option $1" >&2; usage 2 >&2 ;;
     esac
 done
 [ -n "$peer_idle_seconds" ] || peer_idle_seconds=$idle_seconds
-[ "$runs" -ge 1 ] && [ "$idle_seconds" -ge 1 ] && [ "$peer_idle_seconds" -ge 1 ] || usage 2 >&2
+[ "$runs" -ge 1 ] && [ "$idle_seconds" -ge 1 ] && [ "$peer_idle_seconds" -ge 1 ] && [ "$repeat" -ge 1 ] || usage 2 >&2
+
+# ---- --repeat: the whole benchmark again, then each budget across the runs ------------------
+
+if [ "$repeat" -gt 1 ]; then
+    once=()
+    for ((i = 0; i < ${#arguments[@]}; i++)); do
+        if [ "${arguments[i]}" = --repeat ]; then i=$((i + 1)); else once+=("${arguments[i]}"); fi
+    done
+    budgets=$(mktemp -d -t hourvex-bench-budgets.XXXXXX)
+    trap 'rm -rf "$budgets"' EXIT
+    for ((r = 1; r <= repeat; r++)); do
+        echo "Run $r of $repeat ..." >&2
+        HOURVEX_BENCH_BUDGETS="$budgets/$(printf %03d "$r")" "${BASH_SOURCE[0]}" "${once[@]}"
+        echo
+    done
+    echo "Budgets over $repeat runs: the median ratio (or figure), min and max, and each run's verdict"
+    cat "$budgets"/* | awk -F '\t' -v runs="$repeat" '
+        !($1 in seen) { seen[$1] = 1; order[++n] = $1; limit[$1] = $3 }
+        { value[$1, ++count[$1]] = $2; verdicts[$1] = verdicts[$1] " " $4 }
+        END {
+            for (i = 1; i <= n; i++) {
+                k = order[i]; m = count[k]
+                for (a = 1; a <= m; a++) v[a] = value[k, a]
+                for (a = 1; a <= m; a++) for (b = a + 1; b <= m; b++) if (v[b] + 0 < v[a] + 0) { t = v[a]; v[a] = v[b]; v[b] = t }
+                med = m % 2 ? v[(m + 1) / 2] : (v[m / 2] + v[m / 2 + 1]) / 2
+                printf "  %-52s %8.2f %8.2f %8.2f  %-10s%s\n", k, med, v[1], v[m], limit[k], verdicts[k]
+            }
+        }'
+    exit 0
+fi
 
 # ---- what the bench needs -----------------------------------------------------------------
 
 packages=(cmake ninja-build g++ gcc libgtest-dev libgmock-dev qt6-base-dev libx11-dev
-          xvfb xdotool trayer dbus-daemon)
+          xvfb xdotool trayer dbus-daemon fontconfig)
 # Each peer: the Debian package, the program it starts, a label for the table.
 peer_table=(
     "ktimetracker ktimetracker KTimeTracker"
@@ -67,6 +103,7 @@ ninja -C "$out/bench" >/dev/null
 hourvex="$out/hourvex"
 bareqt="$out/bench/bareqt"
 xwatch="$out/bench/xwatch"
+xfloor="$out/bench/xfloor"
 
 peers=()   # "label program" of each peer that is installed
 if [ "$with_peers" -eq 1 ]; then
@@ -90,6 +127,14 @@ parent_of() {
     echo "$rest"
 }
 
+# R, S, Z, ... of a process; nothing once it is gone.
+state_of() {
+    local line rest
+    { read -r line <"/proc/$1/stat"; } 2>/dev/null || return 0
+    rest=${line##*) }
+    echo "${rest%% *}"
+}
+
 # Ends what the bench started and has not ended yet, each by its id: a PID is only taken to be
 # still ours while it is a child of this script (Xvfb, trayer's and each program's xwatch), and
 # a measured program's process group only while its leader is a child of one of those.
@@ -107,6 +152,7 @@ cleanup() {
         [ "$(parent_of "$pid")" = "$$" ] && kill -KILL -- "$pid" 2>/dev/null || true
     done <"$started_pids"
     wait 2>/dev/null || true
+    stop_xvfbs
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -114,21 +160,52 @@ trap 'exit 130' INT TERM
 
 now_us() { date +%s%6N; }
 
+# The Xvfb servers running: "PID DISPLAY-NUMBER" each.
+xvfbs="$work/xvfbs"
+: >"$xvfbs"
+
 # Starts an Xvfb of its own; sets DISPLAY_STARTED to its display.
 start_xvfb() {
     local number="$work/display.$RANDOM$RANDOM"
     # -noreset: a server resets when its last client leaves, and refuses connections meanwhile.
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$number" 2>/dev/null &
-    echo "$!" >>"$started_pids"
-    # Ended by its id at the end; bash need not report that.
-    disown "$!"
+    local pid=$!
+    # Ended by its id (stop_xvfbs); bash need not report that.
+    disown "$pid"
     local tries=0
     until [ -s "$number" ]; do
         tries=$((tries + 1))
         [ "$tries" -lt 200 ] || { echo "Xvfb did not start" >&2; exit 1; }
         sleep 0.05
     done
+    echo "$pid $(head -n1 "$number")" >>"$xvfbs"
     DISPLAY_STARTED=":$(head -n1 "$number")"
+}
+
+# Ends every Xvfb started so far. A server ended by SIGTERM removes its socket and lock file;
+# one that has not gone within 2 s is killed, and what it leaves is removed while the lock
+# file still names it.
+stop_xvfbs() {
+    local pid number tries lock
+    [ -s "$xvfbs" ] || return 0
+    while read -r pid number; do
+        [ "$(parent_of "$pid")" = "$$" ] && kill -TERM "$pid" 2>/dev/null || true
+    done <"$xvfbs"
+    while read -r pid number; do
+        tries=0
+        while [ "$(parent_of "$pid")" = "$$" ] && [ "$(state_of "$pid")" != Z ] && [ "$tries" -lt 100 ]; do
+            sleep 0.02
+            tries=$((tries + 1))
+        done
+        if [ "$(parent_of "$pid")" = "$$" ] && [ "$(state_of "$pid")" != Z ]; then
+            kill -KILL "$pid" 2>/dev/null || true
+            lock="/tmp/.X$number-lock"
+            if [ "$(tr -d ' ' <"$lock" 2>/dev/null)" = "$pid" ]; then
+                rm -f "/tmp/.X11-unix/X$number" "$lock"
+            fi
+        fi
+    done <"$xvfbs"
+    : >"$xvfbs"
 }
 
 # A tray on the display: trayer, which holds the system tray selection once its panel maps.
@@ -174,10 +251,60 @@ make_log() {
     sync "$file"
 }
 
+# ---- font caches ------------------------------------------------------------------------------
+
+# Every font the machine has now, linked into one folder of the bench's own: no install or
+# cache rebuild elsewhere on the machine during the run can make a cache of it stale.
+fonts="$work/fonts"
+mkdir -p "$fonts" "$work/fonthome"
+font_serial=0
+while IFS= read -r font; do
+    font_serial=$((font_serial + 1))
+    ln -s "$font" "$fonts/$font_serial-${font##*/}"
+done < <(env -i PATH=/usr/bin:/bin HOME="$work/fonthome" fc-list --format '%{file}\n' | sort -u)
+
+# font_config NAME: the fontconfig file of one program, with a cache folder of its own over
+# the bench's fonts, built now, before any timing, so that no run pays for a rescan. The rules
+# are the system's own.
+font_config() {
+    local folder="$work/fontconfig/$1"
+    if [ ! -f "$folder/fonts.conf" ]; then
+        mkdir -p "$folder/cache"
+        cat >"$folder/fonts.conf" <<CONFIG
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>$fonts</dir>
+  <cachedir>$folder/cache</cachedir>
+  <include ignore_missing="yes">/etc/fonts/conf.d</include>
+</fontconfig>
+CONFIG
+        env -i PATH=/usr/bin:/bin HOME="$work/fonthome" FONTCONFIG_FILE="$folder/fonts.conf" fc-cache >/dev/null 2>&1 || true
+    fi
+    echo "$folder/fonts.conf"
+}
+
+# The font caches that are no longer valid, by name (fc-cache rebuilds them as it looks).
+stale_font_caches() {
+    local config name
+    for config in "$work"/fontconfig/*/fonts.conf; do
+        [ -f "$config" ] || continue
+        name=${config%/fonts.conf}
+        name=${name##*/}
+        env -i PATH=/usr/bin:/bin HOME="$work/fonthome" FONTCONFIG_FILE="$config" fc-cache -v 2>&1 |
+            grep -q 'existing cache is valid' || echo "$name"
+    done
+}
+
+font_config hourvex >/dev/null
+font_config bareqt >/dev/null
+for peer in "${peers[@]}"; do font_config "${peer%% *}" >/dev/null; done
+
 run_serial=0
 # launch KIND DISPLAY [ARGUMENT...]: one measured program under xwatch, in a fresh folder with
-# its own HOME and runtime folder. KIND: hourvex, bareqt or peer (ARGUMENT is then its command,
-# run in a D-Bus session of its own). Sets RUN to the run's folder.
+# its own HOME and runtime folder. KIND: hourvex, bareqt, xfloor or peer (ARGUMENT is then its
+# label and command, run in a D-Bus session of its own). With WATCH_FILE set, xwatch reports
+# the writes to that file. Sets RUN to the run's folder.
 launch() {
     local kind=$1 display=$2
     shift 2
@@ -193,14 +320,20 @@ launch() {
     case $kind in
         hourvex)
             write_settings "$RUN/win.ini"
-            environment+=(HOURVEX_WININI="$RUN/win.ini" DBUS_SESSION_BUS_ADDRESS=disabled:)
+            environment+=(HOURVEX_WININI="$RUN/win.ini" DBUS_SESSION_BUS_ADDRESS=disabled:
+                          FONTCONFIG_FILE="$(font_config hourvex)")
             command=("$hourvex" "$@") ;;
         bareqt)
-            environment+=(DBUS_SESSION_BUS_ADDRESS=disabled:)
+            environment+=(DBUS_SESSION_BUS_ADDRESS=disabled: FONTCONFIG_FILE="$(font_config bareqt)")
             command=("$bareqt" "$@") ;;
+        xfloor)
+            command=("$xfloor") ;;
         peer)
+            environment+=(FONTCONFIG_FILE="$(font_config "$1")")
+            shift
             command=(dbus-run-session -- "$@") ;;
     esac
+    [ -z "${WATCH_FILE:-}" ] || environment+=(XWATCH_FILE="$WATCH_FILE")
     (cd "$RUN" && exec env -i "${environment[@]}" "$xwatch" "${command[@]}" >"$RUN/events" 2>"$RUN/stderr") &
     echo "$!" >"$RUN/xwatch"
     echo "$!" >>"$started_pids"
@@ -268,15 +401,16 @@ measured_pids() {
     echo "${found[@]}"
 }
 
-# "RSS PSS" in KiB, summed over the processes given.
+# "RSS PRIVATE-DIRTY PSS" in KiB, summed over the processes given. RSS and the private dirty
+# pages are the program's own; PSS also depends on what other processes map the same pages.
 memory_of() {
-    local pid rss=0 pss=0 key value _
+    local pid rss=0 dirty=0 pss=0 key value _
     for pid in "$@"; do
         while read -r key value _; do
-            case $key in Rss:) rss=$((rss + value)) ;; Pss:) pss=$((pss + value)) ;; esac
+            case $key in Rss:) rss=$((rss + value)) ;; Private_Dirty:) dirty=$((dirty + value)) ;; Pss:) pss=$((pss + value)) ;; esac
         done 2>/dev/null <"/proc/$pid/smaps_rollup" || true
     done
-    echo "$rss $pss"
+    echo "$rss $dirty $pss"
 }
 
 # "SWITCHES TICKS NANOSECONDS" summed over the processes given and all their threads: context
@@ -357,80 +491,116 @@ figure_row() {
 # ---- 1 and 2: start-up, and memory after 10 s -----------------------------------------------
 
 logs="$work/logs"
+echo "Making logs of 0, 1 000 000 and 10 000 000 lines ..." >&2
 make_log 0 "$logs/0/hourvex.log"
-make_log 10000 "$logs/10k/hourvex.log"
 make_log 1000000 "$logs/1M/hourvex.log"
+make_log 10000000 "$logs/10M/hourvex.log"
 
-# One start. WHAT: start (the time to the first map is a sample), memory (the memory 10 s
-# later is), both, or warm (nothing is).
+# One start: the time to the first map is a sample under KEY, unless KEY is warm.
 start_once() {
-    local key=$1 display=$2 what=$3 kind=$4
-    shift 4
+    local key=$1 display=$2 kind=$3
+    shift 3
     launch "$kind" "$display" "$@"
     local run=$RUN map
     program_pid "$run" >/dev/null || { end_run "$run"; return; }
     map=$(first_map "$run" 60)
     if [ -z "$map" ]; then
         echo "$kind $*: no window within 60 s, or it ended: $(tail -n1 "$run/stderr" 2>/dev/null)" >&2
-        end_run "$run"
-        return
+    elif [ "$key" != warm ]; then
+        add_sample "start:$key" "${map#* }"
     fi
-    case $what in start | both) add_sample "start:$key" "${map#* }" ;; esac
-    case $what in
-        memory | both)
-            sleep "$settle_seconds"
-            local rss pss
-            # shellcheck disable=SC2046
-            read -r rss pss <<<"$(memory_of $(measured_pids "$run"))"
-            add_sample "rss:$key" "$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')"
-            add_sample "pss:$key" "$(awk -v k="$pss" 'BEGIN { printf "%.1f", k / 1024 }')"
-            ;;
-    esac
     end_run "$run"
 }
 
+# Memory: the entries ("KEY KIND [ARGUMENT...]") all run at once, each in a window of its own
+# on the display, and each is read once it has been on the screen for the settle time. RSS
+# and the private dirty pages do not depend on what else runs.
+memory_batch() {
+    local display=$1
+    shift
+    local -a batch_runs=() batch_keys=() mapped=()
+    local entry key kind rest
+    for entry in "$@"; do
+        read -r key kind rest <<<"$entry"
+        # shellcheck disable=SC2086
+        launch "$kind" "$display" $rest
+        batch_runs+=("$RUN")
+        batch_keys+=("$key")
+        program_pid "$RUN" >/dev/null || true
+    done
+    local i map
+    for i in "${!batch_runs[@]}"; do
+        map=$(first_map "${batch_runs[i]}" 60)
+        mapped[i]=${map:+$(awk '/^map /{print $3; exit}' "${batch_runs[i]}/events")}
+    done
+    local latest
+    latest=$(printf '%s\n' "${mapped[@]}" | sort -n | tail -n1)
+    if [ -n "$latest" ]; then
+        local wait_us=$((latest + settle_seconds * 1000000 - $(now_us)))
+        [ "$wait_us" -le 0 ] || sleep "$(awk -v u="$wait_us" 'BEGIN { printf "%.3f", u / 1e6 }')"
+    fi
+    local rss dirty pss
+    for i in "${!batch_runs[@]}"; do
+        if [ -n "${mapped[i]}" ] && ! grep -q '^exit ' "${batch_runs[i]}/events"; then
+            # shellcheck disable=SC2046
+            read -r rss dirty pss <<<"$(memory_of $(measured_pids "${batch_runs[i]}"))"
+            key=${batch_keys[i]}
+            add_sample "rss:$key" "$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')"
+            add_sample "dirty:$key" "$(awk -v k="$dirty" 'BEGIN { printf "%.1f", k / 1024 }')"
+            add_sample "pss:$key" "$(awk -v k="$pss" 'BEGIN { printf "%.1f", k / 1024 }')"
+        fi
+        end_run "${batch_runs[i]}"
+    done
+}
+
 # Starts are quick and the machine is shared: three times the runs, taken in turn, so that a
-# busy moment falls on every program alike. Memory is read in runs of its own, one program
-# alone at a time, since what a process shares counts toward its PSS.
+# busy moment falls on every program alike.
 start_runs=$((3 * runs))
 echo "Start-up: $start_runs runs of each, taken in turn ..." >&2
 start_xvfb
 shared_display=$DISPLAY_STARTED
 # The first start of each program fills the page cache; it is not counted.
-start_once warm "$shared_display" warm hourvex
-start_once warm "$shared_display" warm bareqt
-start_once warm "$shared_display" warm bareqt --text
-start_once warm "$shared_display" warm hourvex "$logs/1M/hourvex.log"
+start_once warm "$shared_display" hourvex
+start_once warm "$shared_display" bareqt
+start_once warm "$shared_display" bareqt --text
+start_once warm "$shared_display" xfloor
+start_once warm "$shared_display" hourvex "$logs/10M/hourvex.log"
 for ((r = 1; r <= start_runs; r++)); do
-    start_once hourvex "$shared_display" start hourvex
-    start_once bareqt "$shared_display" start bareqt
-    start_once bareqttext "$shared_display" start bareqt --text
-    start_once hourvex10k "$shared_display" start hourvex "$logs/10k/hourvex.log"
-    start_once hourvex1M "$shared_display" start hourvex "$logs/1M/hourvex.log"
+    start_once hourvex "$shared_display" hourvex
+    start_once bareqt "$shared_display" bareqt
+    start_once bareqttext "$shared_display" bareqt --text
+    start_once xfloor "$shared_display" xfloor
+    start_once hourvex0 "$shared_display" hourvex "$logs/0/hourvex.log"
+    start_once hourvex1M "$shared_display" hourvex "$logs/1M/hourvex.log"
+    start_once hourvex10M "$shared_display" hourvex "$logs/10M/hourvex.log"
 done
-echo "Memory: $runs runs of each ..." >&2
+echo "Memory: $runs instances of each at once, read ${settle_seconds} s after each one's first map ..." >&2
+entries=()
 for ((r = 1; r <= runs; r++)); do
-    start_once hourvex "$shared_display" memory hourvex
-    start_once bareqt "$shared_display" memory bareqt
-    start_once bareqttext "$shared_display" memory bareqt --text
+    entries+=("hourvex hourvex" "bareqt bareqt" "bareqttext bareqt --text" "xfloor xfloor")
 done
+memory_batch "$shared_display" "${entries[@]}"
 for peer in "${peers[@]}"; do
     read -r label program <<<"$peer"
     echo "Start-up and memory: $label ..." >&2
-    start_once warm "$shared_display" warm peer "$program"
-    for ((r = 1; r <= runs; r++)); do start_once "$label" "$shared_display" both peer "$program"; done
+    start_once warm "$shared_display" peer "$label" "$program"
+    for ((r = 1; r <= runs; r++)); do start_once "$label" "$shared_display" peer "$label" "$program"; done
+    entries=()
+    for ((r = 1; r <= runs; r++)); do entries+=("$label peer $label $program"); done
+    memory_batch "$shared_display" "${entries[@]}"
 done
 
 # ---- 4: the closing write -------------------------------------------------------------------
 
 # Clicks the clock, waits for its menu and chooses "&Close without logging comment" by its
 # mnemonic key. The menu hides (and Qt sends its unmap) before the chosen command runs, so the
-# unmap marks the moment of the choice as the X server sees it.
+# unmap marks the moment of the choice as the X server sees it; the log's close after its
+# write marks the end of the closing write, and the exit the end of the teardown.
 close_once() {
     local key=$1 log=$2 display=$3
     local size
     size=$(stat -c %s "$log")
-    launch hourvex "$display" "$log"
+    WATCH_FILE=$log launch hourvex "$display" "$log"
     local run=$RUN map window
     program_pid "$run" >/dev/null || { end_run "$run"; return; }
     map=$(first_map "$run" 60)
@@ -457,10 +627,17 @@ close_once() {
         sleep 0.01
     done
     if grep -q '^exit 0 ' "$run/events"; then
-        local ended unmapped
+        local ended unmapped closed
         ended=$(awk '/^exit /{print $3}' "$run/events")
         unmapped=$(awk -v w="$menu" '$1 == "unmap" && $2 == w {print $3; exit}' "$run/events")
-        [ -n "$unmapped" ] && add_sample "close:$key" "$(awk -v a="$unmapped" -v e="$ended" 'BEGIN { printf "%.1f", (e - a) / 1000 }')"
+        closed=$(awk -v u="${unmapped:-0}" '$1 == "closed" && $2 >= u {print $2; exit}' "$run/events")
+        if [ -n "$unmapped" ]; then
+            add_sample "close:$key" "$(awk -v a="$unmapped" -v e="$ended" 'BEGIN { printf "%.1f", (e - a) / 1000 }')"
+            if [ -n "$closed" ]; then
+                add_sample "write:$key" "$(awk -v a="$unmapped" -v c="$closed" 'BEGIN { printf "%.1f", (c - a) / 1000 }')"
+                add_sample "teardown:$key" "$(awk -v c="$closed" -v e="$ended" 'BEGIN { printf "%.1f", (e - c) / 1000 }')"
+            fi
+        fi
         add_sample "closekey:$key" "$(awk -v a="$before" -v e="$ended" 'BEGIN { printf "%.1f", (e - a) / 1000 }')"
         # The line the close wrote goes again, so every run starts from the same log.
         truncate -s "$size" "$log"
@@ -472,10 +649,11 @@ close_once() {
 # A close is quick and its time is at the mercy of the disk's other writers (an fsync that
 # meets a journal commit), so it gets three times the runs.
 close_runs=$((3 * runs))
-echo "Closing write: $close_runs runs with 0 and with 1 000 000 lines ..." >&2
+echo "Closing write: $close_runs runs with 0, 1 000 000 and 10 000 000 lines ..." >&2
 for ((r = 1; r <= close_runs; r++)); do
     close_once 0 "$logs/0/hourvex.log" "$shared_display"
     close_once 1M "$logs/1M/hourvex.log" "$shared_display"
+    close_once 10M "$logs/10M/hourvex.log" "$shared_display"
 done
 
 # ---- 3: idle cost, all instances at once, each on an Xvfb of its own --------------------------
@@ -523,6 +701,7 @@ idle_batch() {
         fi
         end_run "${batch_runs[i]}"
     done
+    stop_xvfbs
 }
 
 echo "Idle: $runs instances of each at once, ${idle_seconds} s after ${settle_seconds} s ..." >&2
@@ -536,45 +715,69 @@ if [ ${#peers[@]} -gt 0 ]; then
     entries=()
     for peer in "${peers[@]}"; do
         read -r label program <<<"$peer"
-        for ((r = 1; r <= runs; r++)); do entries+=("$label:window peer $program"); done
+        for ((r = 1; r <= runs; r++)); do entries+=("$label:window peer $label $program"); done
     done
     idle_batch "$peer_settle_seconds" "$peer_idle_seconds" "${entries[@]}"
 fi
 
 # ---- the table ----------------------------------------------------------------------------
 
+# budget NAME VALUE LIMIT: "ok" or "MISSED" for a figure (a ratio or a time) against its limit;
+# with --repeat the run also hands it to the summary.
+budget() {
+    local verdict
+    verdict=$(mark "$2" "$3")
+    [ -z "${HOURVEX_BENCH_BUDGETS:-}" ] || printf '%s\t%s\t≤ %s\t%s\n' "$1" "$2" "$3" "$verdict" >>"$HOURVEX_BENCH_BUDGETS"
+    echo "$verdict"
+}
+
 start_none=$(median start:hourvex)
 start_bare=$(median start:bareqt)
+start_text=$(median start:bareqttext)
+start_floor=$(median start:xfloor)
+start_0=$(median start:hourvex0)
 start_1M=$(median start:hourvex1M)
-pss_h=$(median pss:hourvex)
-pss_bare=$(median pss:bareqt)
+ratio_bare=$(ratio "$start_none" "$start_bare")
+ratio_text=$(ratio "$start_none" "$start_text")
+ratio_1M=$(ratio "$start_1M" "$start_0")
 
 row "" median min max "ratio" "budget"
 table_rows+=("Start-up: fork to the first map of a top-level window (ms, $start_runs runs; peers $runs); fallback window, no tray")
-figure_row "  Hourvex, no log" start:hourvex "%.1f" "÷ bare Qt $(ratio "$start_none" "$start_bare")" \
-    "≤ 1.2 × bare Qt: $(mark "$(ratio "$start_none" "$start_bare")" 1.2)"
-figure_row "  Hourvex, log of 10 000 lines" start:hourvex10k "%.1f" "÷ no log $(ratio "$(median start:hourvex10k)" "$start_none")"
-figure_row "  Hourvex, log of 1 000 000 lines" start:hourvex1M "%.1f" "÷ no log $(ratio "$start_1M" "$start_none")" \
-    "≤ 1.05 × no log: $(mark "$(ratio "$start_1M" "$start_none")" 1.05)"
+figure_row "  Hourvex, no log" start:hourvex "%.1f" "÷ bare Qt $ratio_bare" \
+    "≤ 1.1 × bare Qt: $(budget "Start-up ÷ bare Qt" "$ratio_bare" 1.1)"
+row "" "" "" "" "÷ with text $ratio_text" \
+    "≤ 0.85 × with text: $(budget "Start-up ÷ bare Qt with text" "$ratio_text" 0.85)"
+figure_row "  Hourvex, empty log" start:hourvex0 "%.1f"
+figure_row "  Hourvex, log of 1 000 000 lines" start:hourvex1M "%.1f" "÷ empty $ratio_1M" \
+    "≤ 1.05 × empty: $(budget "Start-up, 1 000 000 lines ÷ empty log" "$ratio_1M" 1.05)"
+figure_row "  Hourvex, log of 10 000 000 lines" start:hourvex10M "%.1f" "÷ empty $(ratio "$(median start:hourvex10M)" "$start_0")"
 figure_row "  bare Qt 6 window" start:bareqt "%.1f"
-figure_row "  bare Qt 6 window with a line of text" start:bareqttext "%.1f" "Hourvex ÷ it $(ratio "$start_none" "$(median start:bareqttext)")" "(informative)"
+figure_row "  bare Qt 6 window with a line of text" start:bareqttext "%.1f"
+figure_row "  plain Xlib window (the floor)" start:xfloor "%.1f" "Hourvex ÷ it $(ratio "$start_none" "$start_floor")"
 for peer in "${peers[@]}"; do
     read -r label _ <<<"$peer"
     figure_row "  $label" "start:$label" "%.1f" "Hourvex ÷ it $(ratio "$start_none" "$(median "start:$label")")"
 done
 
-table_rows+=("Memory ${settle_seconds} s after the first map (MiB, /proc/PID/smaps_rollup)")
-figure_row "  Hourvex RSS" rss:hourvex "%.1f" "÷ bare Qt $(ratio "$(median rss:hourvex)" "$(median rss:bareqt)")"
-figure_row "  Hourvex PSS" pss:hourvex "%.1f" "÷ bare Qt $(ratio "$pss_h" "$pss_bare")" \
-    "≤ 1.1 × bare Qt: $(mark "$(ratio "$pss_h" "$pss_bare")" 1.1)"
-figure_row "  bare Qt 6 RSS" rss:bareqt "%.1f"
-figure_row "  bare Qt 6 PSS" pss:bareqt "%.1f"
-figure_row "  bare Qt 6 with text RSS" rss:bareqttext "%.1f" "Hourvex ÷ it $(ratio "$(median rss:hourvex)" "$(median rss:bareqttext)")" "(informative)"
-figure_row "  bare Qt 6 with text PSS" pss:bareqttext "%.1f" "Hourvex ÷ it $(ratio "$pss_h" "$(median pss:bareqttext)")" "(informative)"
+rss_ratio=$(ratio "$(median rss:hourvex)" "$(median rss:bareqt)")
+dirty_ratio=$(ratio "$(median dirty:hourvex)" "$(median dirty:bareqt)")
+table_rows+=("Memory ${settle_seconds} s after the first map (MiB, /proc/PID/smaps_rollup; $runs at once); PSS for information")
+figure_row "  Hourvex RSS" rss:hourvex "%.1f" "÷ bare Qt $rss_ratio" \
+    "≤ 1.1 × bare Qt: $(budget "RSS ÷ bare Qt" "$rss_ratio" 1.1)"
+figure_row "  Hourvex private dirty" dirty:hourvex "%.1f" "÷ bare Qt $dirty_ratio" \
+    "≤ 1.1 × bare Qt: $(budget "Private dirty ÷ bare Qt" "$dirty_ratio" 1.1)"
+figure_row "  Hourvex PSS" pss:hourvex "%.1f" "÷ bare Qt $(ratio "$(median pss:hourvex)" "$(median pss:bareqt)")"
+for program in "bareqt bare Qt 6" "bareqttext bare Qt 6 with text" "xfloor plain Xlib window"; do
+    read -r key label <<<"$program"
+    figure_row "  $label RSS" "rss:$key" "%.1f" "Hourvex ÷ it $(ratio "$(median rss:hourvex)" "$(median "rss:$key")")"
+    figure_row "  $label private dirty" "dirty:$key" "%.1f" "Hourvex ÷ it $(ratio "$(median dirty:hourvex)" "$(median "dirty:$key")")"
+    figure_row "  $label PSS" "pss:$key" "%.1f"
+done
 for peer in "${peers[@]}"; do
     read -r label _ <<<"$peer"
     figure_row "  $label RSS" "rss:$label" "%.1f" "Hourvex ÷ it $(ratio "$(median rss:hourvex)" "$(median "rss:$label")")"
-    figure_row "  $label PSS" "pss:$label" "%.1f" "Hourvex ÷ it $(ratio "$pss_h" "$(median "pss:$label")")"
+    figure_row "  $label private dirty" "dirty:$label" "%.1f" "Hourvex ÷ it $(ratio "$(median dirty:hourvex)" "$(median "dirty:$label")")"
+    figure_row "  $label PSS" "pss:$label" "%.1f"
 done
 
 table_rows+=("Idle over ${idle_seconds} s, clock running in hh:mm (wake-ups = context switches of all threads)")
@@ -583,11 +786,12 @@ for presentation in window tray; do
     wake_bare=$(median "wake:bareqt:$presentation")
     limit=$(awk -v b="$wake_bare" 'BEGIN { if (b == "-") print "-"; else print b + 1 }')
     figure_row "  Hourvex ($presentation) wake-ups/min" "wake:hourvex:$presentation" "%.2f" \
-        "bare Qt + 1 = $limit" "≤ bare Qt + 1: $(mark "$wake_h" "$limit")"
+        "bare Qt + 1 = $limit" "≤ bare Qt + 1: $(budget "Wake-ups/min ($presentation) - bare Qt" \
+            "$(awk -v h="$wake_h" -v b="$wake_bare" 'BEGIN { if (h == "-" || b == "-") print "-"; else printf "%.2f", h - b }')" 1)"
     figure_row "  bare Qt 6 ($presentation) wake-ups/min" "wake:bareqt:$presentation" "%.2f"
     figure_row "  Hourvex ($presentation) CPU ms/h" "cpu:hourvex:$presentation" "%.2f" \
         "÷ bare Qt $(ratio "$(median "cpu:hourvex:$presentation")" "$(median "cpu:bareqt:$presentation")")" \
-        "≤ 50 ms/h: $(mark "$(median "cpu:hourvex:$presentation")" 50)"
+        "≤ 15 ms/h: $(budget "CPU ms/h idle ($presentation)" "$(median "cpu:hourvex:$presentation")" 15)"
     figure_row "  bare Qt 6 ($presentation) CPU ms/h" "cpu:bareqt:$presentation" "%.2f"
     figure_row "  Hourvex ($presentation) CPU ms/h, ticks" "tick:hourvex:$presentation" "%.0f" "/proc/PID/stat"
     figure_row "  bare Qt 6 ($presentation) CPU ms/h, ticks" "tick:bareqt:$presentation" "%.0f" "/proc/PID/stat"
@@ -603,22 +807,26 @@ if [ ${#peers[@]} -gt 0 ]; then
     done
 fi
 
-close_0=$(median close:0)
-close_1M=$(median close:1M)
-table_rows+=("Closing write (ms, $close_runs runs): \"&Close without logging comment\" chosen in the clock's menu, to the process's exit")
-table_rows+=("  from the menu's unmap, seen on the root window (the item is chosen), to the exit:")
-figure_row "  log of 0 lines" close:0 "%.1f"
-figure_row "  log of 1 000 000 lines" close:1M "%.1f" "÷ 0 lines $(ratio "$close_1M" "$close_0")" \
-    "≤ 1.05 × 0 lines: $(mark "$(ratio "$close_1M" "$close_0")" 1.05)"
+table_rows+=("Closing (ms, $close_runs runs): \"&Close without logging comment\" chosen in the clock's menu, from the menu's unmap")
+table_rows+=("  (the item is chosen) to the log's close after its write (the closing write), and on to the process's exit")
+for size in "0 0 lines" "1M 1 000 000 lines" "10M 10 000 000 lines"; do
+    read -r key label <<<"$size"
+    figure_row "  log of $label: to the exit" "close:$key" "%.1f" "" \
+        "≤ 5 ms: $(budget "Menu choice to exit (ms), log of $label" "$(median "close:$key")" 5)"
+    figure_row "    the closing write" "write:$key" "%.1f"
+    figure_row "    the teardown after it" "teardown:$key" "%.1f"
+done
 table_rows+=("  from the start of \`xdotool key c' (xdotool's own start-up included) to the exit:")
 figure_row "  log of 0 lines" closekey:0 "%.1f"
 figure_row "  log of 1 000 000 lines" closekey:1M "%.1f" "÷ 0 lines $(ratio "$(median closekey:1M)" "$(median closekey:0)")"
 
+stale=$(stale_font_caches | tr '\n' ' ')
 echo
 echo "Hourvex benchmark, $(date -u +%Y-%m-%d) on $(nproc) CPUs; $runs runs each (median, min, max); Xvfb, no window manager;"
 echo "CPU ms/h from the scheduler's time (/proc/PID/task/*/schedstat), also from /proc/PID/stat (10 ms ticks)."
 echo "Logs on $(stat -f -c %T "$work"); each program in a fresh folder, HOME and runtime folder; peers in a D-Bus session of their own,"
 echo "measured with the helpers they start (not the session's D-Bus daemons, accessibility bus or dconf)."
+echo "Font caches: one per program, made before timing; ${stale:+stale at the end: $stale}${stale:-all still valid at the end}."
 echo "The whole run took $((SECONDS / 60)) min $((SECONDS % 60)) s."
 echo
 for line in "${table_rows[@]}"; do echo "$line"; done

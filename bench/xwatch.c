@@ -9,6 +9,9 @@
  *   map WINDOW TIME OVERRIDE  a child of the root window was mapped (OVERRIDE 1: a popup)
  *   unmap WINDOW TIME
  *   exit STATUS TIME          the program ended (taken in the SIGCHLD handler)
+ * With XWATCH_FILE set to a file that exists, also:
+ *   modified TIME             the file was first written to
+ *   closed TIME               the file, opened for writing, was closed
  * The program runs in a process group of its own (its PID), so it and its helpers can be
  * ended together by that id, and xwatch is the subreaper of everything it starts, so a helper
  * that detaches itself is still found among xwatch's descendants. xwatch ends when the program
@@ -25,6 +28,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -35,6 +39,7 @@ static volatile sig_atomic_t childEnded = 0;
 static int64_t childEndTime = 0;
 static int childStatus = 0;
 static pid_t child = -1;
+static int fileModified = 0;
 
 static int64_t NowMicroseconds(void) {
     struct timespec now;
@@ -54,6 +59,26 @@ static void OnChild(int number) {
         (void)!write(exitPipe[1], "x", 1);
     }
     errno = saved;
+}
+
+/* The watched file's events: each line is stamped when read, a few microseconds late at most
+ * while xwatch waits in poll. */
+static void ReadFileEvents(int files) {
+    char buffer[4096] __attribute__((aligned(__alignof__(struct inotify_event))));
+    ssize_t length;
+    while (files >= 0 && (length = read(files, buffer, sizeof buffer)) > 0) {
+        int64_t when = NowMicroseconds();
+        for (char* at = buffer; at < buffer + length;) {
+            const struct inotify_event* event = (const struct inotify_event*)at;
+            if ((event->mask & IN_MODIFY) && !fileModified) {
+                fileModified = 1;
+                printf("modified %lld\n", (long long)when);
+            }
+            if (event->mask & IN_CLOSE_WRITE) printf("closed %lld\n", (long long)when);
+            at += sizeof *event + event->len;
+        }
+        fflush(stdout);
+    }
 }
 
 static int IgnoreXErrors(Display* display, XErrorEvent* error) {
@@ -88,6 +113,17 @@ int main(int argc, char** argv) {
     action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
     sigaction(SIGCHLD, &action, NULL);
 
+    /* Watched from before the fork, so a write at any moment of the run is seen; the
+     * program does not inherit the variable. */
+    int files = -1;
+    const char* file = getenv("XWATCH_FILE");
+    if (file != NULL && *file != '\0') {
+        files = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (files >= 0 && inotify_add_watch(files, file, IN_MODIFY | IN_CLOSE_WRITE) < 0) {
+            fprintf(stderr, "xwatch: cannot watch %s: %s\n", file, strerror(errno));
+            return 2;
+        }
+    }
     sigset_t blocked, previous;
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGCHLD);
@@ -102,6 +138,7 @@ int main(int argc, char** argv) {
         plain.sa_handler = SIG_DFL;
         sigaction(SIGCHLD, &plain, NULL);
         sigprocmask(SIG_SETMASK, &previous, NULL);
+        unsetenv("XWATCH_FILE");
         execvp(argv[1], argv + 1);
         fprintf(stderr, "xwatch: cannot run %s: %s\n", argv[1], strerror(errno));
         _exit(127);
@@ -111,8 +148,9 @@ int main(int argc, char** argv) {
     fflush(stdout);
     sigprocmask(SIG_SETMASK, &previous, NULL);
 
-    struct pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {exitPipe[0], POLLIN, 0}};
+    struct pollfd watched[3] = {{ConnectionNumber(display), POLLIN, 0}, {exitPipe[0], POLLIN, 0}, {files, POLLIN, 0}};
     while (!childEnded) {
+        ReadFileEvents(files);
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
@@ -128,9 +166,11 @@ int main(int argc, char** argv) {
             fflush(stdout);
         }
         if (childEnded) break;
-        if (poll(watched, 2, -1) < 0 && errno != EINTR) break;
+        if (poll(watched, 3, -1) < 0 && errno != EINTR) break;
         if (watched[0].revents & (POLLERR | POLLHUP)) break;
     }
+    /* A close just before the exit may still wait to be read. */
+    ReadFileEvents(files);
     if (childEnded) {
         int status = WIFEXITED(childStatus) ? WEXITSTATUS(childStatus) : 128 + WTERMSIG(childStatus);
         printf("exit %d %lld\n", status, (long long)childEndTime);
