@@ -57,6 +57,11 @@ int main(int argc, char** argv) {
     platform::UsePresentation(&presentation);
     platform::UseResources(ProgramResources);
     int code = platform::RunWinMain(argc, argv);
-    platform::UsePresentation(nullptr);
-    return code;
+    // Every file the program writes is written, synced and closed within the call that
+    // writes it, and the clock window is gone: nothing is left to save. Qt's teardown (the
+    // watches, the X connection, the plugins and the libraries) would only keep the person
+    // waiting for the exit, so the process leaves at once; the X server removes any window
+    // still shown as the connection closes.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
