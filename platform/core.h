@@ -65,6 +65,7 @@ struct WindowRecord {
     HWND owner = nullptr;
     Framebuffer pixels;
     UpdateRegion region;   // only update.cpp changes it
+    Framebuffer shown;     // the pixels last told to the presentation; only update.cpp changes it
     ScrollBarRecord vertical;
     ScrollBarRecord horizontal;
     HMENU systemMenu = nullptr;
@@ -210,6 +211,10 @@ void ShiftUpdate(WindowRecord& window, int dx, int dy);
 void InvalidateUncovered(WindowRecord& window, int dx, int dy);
 // The window the next WM_PAINT goes to, or NULL: the visible one invalidated longest ago.
 HWND WindowToPaint();
+// The bounds of the pixels that differ from those the presentation was last told of (the
+// whole client area after a resize; empty when none differ); the pixels as they are now
+// become the ones told of.
+RECT TakeChangedPixels(WindowRecord& window);
 
 // dialogs.cpp
 LRESULT DialogWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

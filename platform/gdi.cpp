@@ -66,7 +66,7 @@ int ReleaseDC(HWND window, HDC dc) {
     ContextRecord* c = FindContext(dc);
     if (!c || c->window != window || c->fromPaint) return 0;
     State().contexts.erase(Id(dc));
-    if (FindWindow(window)) Shown().WindowPainted(window);
+    if (WindowRecord* w = FindWindow(window)) Shown().WindowPainted(window, TakeChangedPixels(*w));
     return 1;
 }
 
@@ -89,7 +89,7 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* ps) {
     ContextRecord* c = FindContext(ps->hdc);
     if (!c || c->window != window || !c->fromPaint) return FALSE;
     State().contexts.erase(Id(ps->hdc));
-    if (FindWindow(window)) Shown().WindowPainted(window);
+    if (WindowRecord* w = FindWindow(window)) Shown().WindowPainted(window, TakeChangedPixels(*w));
     return TRUE;
 }
 

@@ -100,7 +100,9 @@ public:
     virtual void WindowCreated(HWND) {}
     virtual void WindowChanged(HWND) {}   // text, visibility, enabled state, style
     virtual void WindowDestroyed(HWND) {}
-    virtual void WindowPainted(HWND) {}   // new pixels to show
+    // A paint ended: changed bounds the pixels that differ from those of the window's previous
+    // notification (the whole client area after a resize), empty when the paint changed none.
+    virtual void WindowPainted(HWND, const RECT& /*changed*/) {}
     // A rectangle of the pixels was filled (FillRect, erasing, a resize's clearing): text
     // drawn there is gone. ScrollWindow moved the pixels, and the text on them, by (dx, dy).
     virtual void PixelsFilled(HWND, const RECT& /*filled*/) {}

@@ -82,6 +82,34 @@ HWND WindowToPaint() {
     return oldest ? oldest->handle : nullptr;
 }
 
+RECT TakeChangedPixels(WindowRecord& window) {
+    const Framebuffer& now = window.pixels;
+    Framebuffer& told = window.shown;
+    RECT changed{0, 0, 0, 0};
+    if (now.width != told.width || now.height != told.height) {
+        changed = RECT{0, 0, now.width, now.height};
+    } else {
+        // A paint usually redraws the whole face but changes a digit or two: only those are
+        // worth sending to the screen.
+        int top = now.height, bottom = 0, left = now.width, right = 0;
+        for (int y = 0; y < now.height; ++y) {
+            const std::uint32_t* a = now.pixels.data() + static_cast<std::size_t>(y) * now.width;
+            const std::uint32_t* b = told.pixels.data() + static_cast<std::size_t>(y) * now.width;
+            if (std::equal(a, a + now.width, b)) continue;
+            int first = 0, last = now.width - 1;
+            while (a[first] == b[first]) ++first;
+            while (a[last] == b[last]) --last;
+            top = std::min(top, y);
+            bottom = y + 1;
+            left = std::min(left, first);
+            right = std::max(right, last + 1);
+        }
+        if (top < bottom) changed = RECT{left, top, right, bottom};
+    }
+    if (!IsEmpty(changed)) told = now;
+    return changed;
+}
+
 }  // namespace platform::core
 
 using namespace platform::core;

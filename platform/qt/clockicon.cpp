@@ -6,6 +6,7 @@
 #include <QtGui/QIconEngine>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
@@ -102,15 +103,27 @@ void MiniWindow::Refresh() {
     update();
 }
 
-void MiniWindow::paintEvent(QPaintEvent*) {
+void MiniWindow::RefreshPixels(const RECT& changed) {
+    update(QRect(faceLeft() + changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top));
+}
+
+// Paints only what the update asks for: a tick's few changed digits leave the text alone.
+void MiniWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
-    painter.fillRect(QRect(faceLeft(), 0, FACE, FACE), Qt::black);
-    if (const platform::Framebuffer* pixels = platform::GetFramebuffer(window_))
-        painter.drawImage(QPoint(faceLeft(), 0), ImageOf(*pixels));
-    painter.setPen(palette().windowText().color());
+    painter.fillRect(event->rect(), palette().window());
+    painter.fillRect(QRect(faceLeft(), 0, FACE, FACE) & event->rect(), Qt::black);
+    if (const platform::Framebuffer* pixels = platform::GetFramebuffer(window_)) {
+        QRect face = QRect(faceLeft(), 0, pixels->width, pixels->height) & event->rect();
+        if (!face.isEmpty()) {
+            QImage view(reinterpret_cast<const uchar*>(pixels->pixels.data()), pixels->width, pixels->height,
+                        pixels->width * 4, QImage::Format_RGB32);
+            painter.drawImage(face.topLeft(), view, face.translated(-faceLeft(), 0));
+        }
+    }
     QRect textArea(TEXT_MARGIN, FACE + TEXT_MARGIN, width() - 2 * TEXT_MARGIN,
                    height() - FACE - 2 * TEXT_MARGIN);
+    if (!textArea.intersects(event->rect())) return;
+    painter.setPen(palette().windowText().color());
     painter.drawText(textArea, Qt::AlignHCenter | Qt::AlignTop,
                      QFontMetrics(font()).elidedText(text_, Qt::ElideMiddle, textArea.width()));
 }

@@ -92,6 +92,7 @@ public:
     // The face's top-left corner on the screen: the clock window's client area.
     QPoint ClientOrigin() const { return mapToGlobal(QPoint(faceLeft(), 0)); }
     void Refresh();   // text or pixels changed
+    void RefreshPixels(const RECT& changed);   // only those pixels of the face changed
     // The menu's Move: the window follows the mouse until a click or Enter places it (the
     // arrows move it too); Escape puts it back.
     void BeginMove();
@@ -288,7 +289,7 @@ public:
     void WindowCreated(HWND window) override;
     void WindowChanged(HWND window) override;
     void WindowDestroyed(HWND window) override;
-    void WindowPainted(HWND window) override;
+    void WindowPainted(HWND window, const RECT& changed) override;
     void ScrollBarChanged(HWND window) override;
     void MenuChanged(HMENU menu) override;
     void MessageBoxOpened(const platform::MessageBoxInfo& box) override;

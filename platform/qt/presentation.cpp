@@ -200,9 +200,12 @@ void DesktopPresentation::WindowDestroyed(HWND window) {
     if (menuWindow_ == window && menu_) menu_->hide();
 }
 
-void DesktopPresentation::WindowPainted(HWND window) {
+// Only what a paint changed goes to the screen: a tick of the clock sends the digits that
+// moved, and a paint that changed nothing sends nothing.
+void DesktopPresentation::WindowPainted(HWND window, const RECT& changed) {
+    if (changed.right <= changed.left || changed.bottom <= changed.top) return;
     if (TrayClock* tray = TrayClockOf(window)) tray->Refresh();
-    if (MiniWindow* mini = MiniWindowOf(window)) mini->Refresh();
+    if (MiniWindow* mini = MiniWindowOf(window)) mini->RefreshPixels(changed);
     if (FrameWindow* frame = FrameWindowOf(window)) frame->Refresh();
 }
 

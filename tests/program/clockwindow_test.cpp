@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <string>
 #include <sys/stat.h>
 
 #include "dialogs/dialogs.h"
@@ -139,6 +141,48 @@ TEST(StartUp, InitialStateOffShowsStoppedAndTheFaceRed) {
     }).Choose(SC_CLOSE);
     RunHourvex(desk, "", script);
 }
+
+// Each repaint of the face tells the presentation which pixels changed, so that only those go
+// to the screen: a tick changes the digits that moved, not the whole face.
+struct RepaintCase {
+    const char* name;
+    std::function<void(Script&)> before;
+    RECT changed;   // the 32 x 32 face has one-pixel cells
+};
+
+std::string Describe(const RECT& r) {
+    return "{" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + "}";
+}
+
+void PrintTo(const RepaintCase& c, std::ostream* os) { *os << c.name; }
+
+class Repaint : public testing::TestWithParam<RepaintCase> {};
+
+TEST_P(Repaint, TellsOnlyThePixelsThatChanged) {
+    Desk desk;
+    desk.WriteSettings("[Hourvex]\nFormat=hh:mm\n");
+    Script script;
+    GetParam().before(script);
+    script.Then([&desk] {
+        EXPECT_EQ(Describe(desk.LastPaintChanged(ClockWindow())), Describe(GetParam().changed));
+    }).Choose(SC_CLOSE);
+    RunHourvex(desk, "", script);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, Repaint,
+    testing::Values(
+        RepaintCase{"TheFirstMinuteChangesTheUnitsDigit", [](Script& s) { s.Advance(60); }, {24, 11, 29, 21}},
+        // 0:09 to 0:10: the tens digit gains its stem, the units digit loses its middle bar.
+        RepaintCase{"TheTenthMinuteChangesBothMinuteDigits", [](Script& s) { s.Advance(600); }, {18, 11, 28, 21}},
+        RepaintCase{"StopTurnsTheWholeFaceRed", [](Script& s) { s.Advance(60).Choose(IDM_STOP); }, {0, 0, 32, 32}},
+        RepaintCase{"AnUncoveredFaceRepaintsNothingNew",
+                    [](Script& s) {
+                        s.Advance(60).Then([] { platform::InvalidateFromPresentation(ClockWindow()); });
+                    },
+                    {0, 0, 0, 0}}),
+    [](const testing::TestParamInfo<RepaintCase>& info) { return std::string(info.param.name); });
 
 struct MissingLogCase {
     const char* name;

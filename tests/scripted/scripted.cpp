@@ -281,6 +281,7 @@ struct Desk::Impl final : platform::Presentation {
     std::vector<LaunchRecord> launches;
     std::map<HWND, std::vector<TextRun>> runs;
     std::map<HWND, int> paints;
+    std::map<HWND, RECT> paintChanged;
     std::map<HWND, int> scrollBarUpdates;
     // The shape each window was last sized for: shown minimized or shown normally.
     std::map<HWND, bool> sizedMinimized;
@@ -388,7 +389,10 @@ struct Desk::Impl final : platform::Presentation {
         sizedMinimized.erase(window);
     }
 
-    void WindowPainted(HWND window) override { ++paints[window]; }
+    void WindowPainted(HWND window, const RECT& changed) override {
+        ++paints[window];
+        paintChanged[window] = changed;
+    }
     void ScrollBarChanged(HWND window) override { ++scrollBarUpdates[window]; }
 
     void PixelsFilled(HWND window, const RECT& r) override {
@@ -584,6 +588,11 @@ std::vector<TextRun> Desk::TextRunsOf(HWND window) const {
 int Desk::PaintCount(HWND window) const {
     auto it = impl_->paints.find(window);
     return it == impl_->paints.end() ? 0 : it->second;
+}
+
+RECT Desk::LastPaintChanged(HWND window) const {
+    auto it = impl_->paintChanged.find(window);
+    return it == impl_->paintChanged.end() ? RECT{0, 0, 0, 0} : it->second;
 }
 
 int Desk::ScrollBarUpdates(HWND window) const {

@@ -130,6 +130,8 @@ public:
     std::vector<TextRun> TextRunsOf(HWND window) const;
     // Counts of notifications, by window: paints shown, scroll bar updates.
     int PaintCount(HWND window) const;
+    // The changed pixels that the window's latest paint notification gave (empty: none).
+    RECT LastPaintChanged(HWND window) const;
     int ScrollBarUpdates(HWND window) const;
 
     struct Impl;
