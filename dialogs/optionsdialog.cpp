@@ -72,14 +72,24 @@ void MarkChoice(HWND dialog, WPARAM id) {
 }
 
 // A new period needs a new timer; the stop first counts the seconds since the last tick.
-void ApplyFormat(HWND window) {
+bool ApplyFormat(HWND window) {
     Choices.formatChoice = Pending.pendingFormat;
     if (Clock.running == 1) {
         StopClock(window);
         Clock.running = static_cast<std::int16_t>(StartClock(window));
     }
-    WriteFormatSetting();
+    const bool saved = WriteFormatSetting();
     InvalidateRect(window, nullptr, TRUE);
+    return saved;
+}
+
+// The live choices have changed all the same; only the next start would lose them.
+void ReportOptionsNotSaved(HWND window) {
+    char path[NAME_SIZE * 4];
+    GetProfileFileName(path, sizeof path);
+    char message[sizeof path + 64];
+    wsnprintf(message, sizeof message, "Can't save the options to \"%s\".", path);
+    MessageBox(window, message, nullptr, MB_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -114,14 +124,16 @@ void ChangeOptions(HWND window) {
 
     // The keys are written in this order, each right after its choice is taken over.
     HCURSOR kept = BeginWaitCursor();
+    bool saved = true;
     Choices.initialChoice = Pending.pendingInitial;
-    WriteInitialStateSetting();
+    saved = WriteInitialStateSetting() && saved;
     Choices.autosaveChoice = Pending.pendingAutosave;
-    WriteAutosaveSetting();
-    if (Choices.formatChoice != Pending.pendingFormat) ApplyFormat(window);
+    saved = WriteAutosaveSetting() && saved;
+    if (Choices.formatChoice != Pending.pendingFormat) saved = ApplyFormat(window) && saved;
     Choices.promptChoice = Pending.pendingPrompt;
-    WritePromptSetting();
-    WriteDefaultLogSetting();
-    WriteEditorSetting();
+    saved = WritePromptSetting() && saved;
+    saved = WriteDefaultLogSetting() && saved;
+    saved = WriteEditorSetting() && saved;
     EndWaitCursor(kept);
+    if (!saved) ReportOptionsNotSaved(window);
 }

@@ -107,27 +107,14 @@ int WriteIncrementalLog() {
     char line[LOG_LINE_SIZE];
     int length = wsnprintf(line, sizeof line, "%s\t%s\t%s\r\n", date, time, elapsed);
 
-    // The line is written beside the file and renamed over it, so a crash or a full disk
-    // leaves either the old line or the new one, never a part of one. The one fixed
-    // temporary name means a crash leaves at most one stale temporary, which the next write
-    // replaces.
+    // Beside the file and renamed over it, so a crash or a full disk leaves either the old line
+    // or the new one, never a part of one. The one fixed temporary name means a crash leaves
+    // at most one stale temporary, which the next write replaces. Only the user reads it.
     char temporary[TEMPORARY_NAME_SIZE];
     TemporaryName(temporary);
-    HFILE file = _lcreat(temporary, 0);
-    if (file == HFILE_ERROR) {
-        crt::remove(temporary);
-        return -1;
-    }
-    bool written = _lwrite(file, line, static_cast<UINT>(length)) == length && _lcommit(file) == 0;
-    bool closed = _lclose(file) == 0;
-    if (!written || !closed || crt::rename(temporary, Names.incrementalName) != 0) {
-        crt::remove(temporary);
-        return -1;
-    }
-    // The new line is in place once renamed; a folder that cannot be flushed only risks the
-    // rename itself in a crash, after which the old line (still a valid entry) would be read.
-    crt::syncfolder(Names.incrementalName);
-    return 0;
+    // A folder that cannot be flushed (1) only risks the rename itself in a crash, after which
+    // the old line, still a valid entry, would be read.
+    return ReplaceFileAtomically(Names.incrementalName, temporary, line, static_cast<UINT>(length), 0600) < 0 ? -1 : 0;
 }
 
 int AppendLogLine(HWND window, const char* date, const char* time, const char* elapsed,
@@ -151,9 +138,20 @@ int AppendLogLine(HWND window, const char* date, const char* time, const char* e
     CopyField(timeField, sizeof timeField, time);
     CopyField(elapsedField, sizeof elapsedField, elapsed);
     CopyField(commentField, sizeof commentField, comment);
-    char line[LOG_LINE_SIZE];
-    int length = wsnprintf(line, sizeof line, "%s\t%s\t%s\t%s\r\n", dateField, timeField, elapsedField,
-                           commentField);
+    // A last line without its line end (a hand edit) gets one first, so the new line never
+    // glues onto it. Only the last byte is read; the log is never read as a whole.
+    const char* lineEnd = "";
+    char last = '\n';
+    if (end > 0 && (_llseek(file, end - 1, FILE_BEGIN) < 0 || _lread(file, &last, 1) != 1)) {
+        _lclose(file);
+        ReportLogNotSaved(window);
+        return 0;
+    }
+    if (last != '\n') lineEnd = "\r\n";
+    _llseek(file, end, FILE_BEGIN);
+    char line[LOG_LINE_SIZE + 2];
+    int length = wsnprintf(line, sizeof line, "%s%s\t%s\t%s\t%s\r\n", lineEnd, dateField, timeField,
+                           elapsedField, commentField);
 
     // A line that did not fully reach the disk is cut off again, so the log never keeps half
     // a line that the next session's line would be glued to.

@@ -2,6 +2,7 @@
 // that ended abruptly. Every question is asked before the icon shows.
 #include "logfiles/logfiles.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "dialogs/dialogs.h"
@@ -39,14 +40,17 @@ int CheckLogFile(HWND window, char* buffer, int size) {
         wsnprintf(buffer, size, "Log file \"%s\" is missing. Create it ?", Names.logName);
         switch (AskYesNoCancel(window, buffer, nullptr)) {
         case IDYES: {
-            HFILE file = _lcreat(Names.logName, 0);
-            if (file == HFILE_ERROR) {
-                wsnprintf(buffer, size, "Can't create log file \"%s\". Sorry!", Names.logName);
-                ShowError(window, buffer);
-                return -1;
+            // Made only if still missing: a log that another program (or another Hourvex)
+            // made while the question was open keeps its lines, and is checked as any log.
+            HFILE file = CreateNewFile(Names.logName, 0666);
+            if (file != HFILE_ERROR) {
+                _lclose(file);
+                return 1;
             }
-            _lclose(file);
-            return 1;
+            if (errno == EEXIST && crt::stat(Names.logName, &info) == 0) break;
+            wsnprintf(buffer, size, "Can't create log file \"%s\". Sorry!", Names.logName);
+            ShowError(window, buffer);
+            return -1;
         }
         case IDNO:
             return 0;

@@ -124,6 +124,48 @@ HFILE _lcreat(LPCSTR name, int /*attribute*/) {
     return fd;
 }
 
+HFILE CreateNewFile(LPCSTR name, unsigned mode) {
+    if (!name) {
+        errno = EINVAL;
+        return HFILE_ERROR;
+    }
+    if (Faulted(platform::FileOperation::Create, name)) return HFILE_ERROR;
+    int fd = ::open(name, O_CREAT | O_EXCL | O_NOFOLLOW | O_RDWR | O_CLOEXEC | O_NOCTTY, mode & 07777);
+    if (fd < 0) return HFILE_ERROR;
+    files.openNames[fd] = name;
+    return fd;
+}
+
+int ReplaceFileAtomically(LPCSTR name, LPCSTR temporary, const void* bytes, UINT count, int mode) {
+    if (!name || !temporary || (!bytes && count > 0)) {
+        errno = EINVAL;
+        return -1;
+    }
+    // A stale temporary of a crash, or a link someone planted under its name, goes first: the
+    // new one is made afresh, so nothing is ever written through a link.
+    if (::unlink(temporary) != 0 && errno != ENOENT) return -1;
+    HFILE file = CreateNewFile(temporary, mode == KEEP_UMASK_MODE ? 0666u : static_cast<unsigned>(mode));
+    if (file == HFILE_ERROR) return -1;
+    const char* data = static_cast<const char*>(bytes);
+    bool written = true;
+    for (UINT done = 0; written && done < count;) {
+        int n = _lwrite(file, data + done, count - done);
+        if (n <= 0) written = false;
+        else done += static_cast<UINT>(n);
+    }
+    // Exactly the mode asked for: the umask would take bits off a kept mode.
+    if (written && mode != KEEP_UMASK_MODE) written = ::fchmod(file, static_cast<mode_t>(mode) & 07777) == 0;
+    written = written && _lcommit(file) == 0;
+    written = _lclose(file) == 0 && written;
+    if (!written || crt::rename(temporary, name) != 0) {
+        int error = errno;
+        ::unlink(temporary);
+        errno = error;
+        return -1;
+    }
+    return crt::syncfolder(name) == 0 ? 0 : 1;
+}
+
 int _lread(HFILE file, void* buffer, UINT count) {
     std::size_t wanted = count > INT_MAX ? INT_MAX : count;
     for (;;) {

@@ -207,29 +207,15 @@ bool MakeFolders(const std::string& folder) {
     return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Writes the bytes to a temporary file beside the target and renames it over the target, so
-// the target holds either all of the old bytes or all of the new ones.
+// The target holds either all of the old bytes or all of the new ones, and keeps its mode.
 bool ReplaceFile(const std::string& path, const std::string& bytes, const struct ::stat* previous) {
     std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    HFILE file = _lcreat(temporary.c_str(), 0);
-    if (file == HFILE_ERROR) return false;
-    bool written = true;
-    for (std::size_t done = 0; written && done < bytes.size();) {
-        UINT chunk = static_cast<UINT>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-        int n = _lwrite(file, bytes.data() + done, chunk);
-        if (n <= 0) written = false;
-        else done += static_cast<std::size_t>(n);
-    }
-    if (written && previous) ::chmod(temporary.c_str(), previous->st_mode & 07777);
-    written = written && _lcommit(file) == 0;
-    written = _lclose(file) == 0 && written;
-    if (!written || crt::rename(temporary.c_str(), path.c_str()) != 0) {
-        int error = errno;
-        crt::remove(temporary.c_str());
-        errno = error;
+    if (bytes.size() > UINT_MAX) {
+        errno = EFBIG;
         return false;
     }
-    return crt::syncfolder(path.c_str()) == 0;
+    const int mode = previous ? static_cast<int>(previous->st_mode & 07777) : KEEP_UMASK_MODE;
+    return ReplaceFileAtomically(path.c_str(), temporary.c_str(), bytes.data(), static_cast<UINT>(bytes.size()), mode) == 0;
 }
 
 // The file a write replaces: the target of a symbolic link, so the link survives.
@@ -370,4 +356,10 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
     if (!existed && !MakeFolders(platform::core::FolderOf(path))) return FALSE;
     const std::string replaced = platform::core::WithProfileValue(bytes, section, key, value);
     return ReplaceFile(path, replaced, existed ? &previous : nullptr) ? TRUE : FALSE;
+}
+
+int GetProfileFileName(LPSTR buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    const std::string path = platform::ProfilePath();
+    return static_cast<int>(platform::CopyUtf8(buffer, static_cast<std::size_t>(size), path.data(), path.size()));
 }

@@ -537,6 +537,9 @@ int GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue);
 // Sets the key (creating section and key as needed), keeping every other line of the file,
 // and replaces the file atomically; creates a missing folder. FALSE when it could not write.
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
+// The settings file's name as the profile calls use it now, for messages: at most size - 1
+// bytes, never cutting a character, always terminated. Returns the count stored.
+int GetProfileFileName(LPSTR buffer, int size);
 
 // ---------------------------------------------------------------------------------------------
 // Files. Names are relative to the current folder unless absolute. Every call fails with -1
@@ -548,6 +551,20 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style);
 // Creates the file, or truncates an existing one, for reading and writing; attribute 0.
 HFILE _lcreat(LPCSTR name, int attribute);
+// Creates a new file for reading and writing, never touching an existing one: fails with
+// EEXIST when anything has the name, a symbolic link included (which is not followed). The
+// mode's permission bits are applied less the umask.
+HFILE CreateNewFile(LPCSTR name, unsigned mode);
+// Replaces the file `name` with count bytes atomically, so it holds either all of its old
+// bytes or all of the new: they go to `temporary` (in the same folder; whatever has that name
+// is removed first, then it is made with CreateNewFile, so a planted link is never written
+// through), are flushed, and the temporary is renamed over `name`; then the folder is
+// flushed. mode: the new file's permission bits, applied exactly; KEEP_UMASK_MODE for those
+// of a new file (0666 less the umask). 0 when done; -1 with errno set, the temporary removed
+// and `name` untouched when the data could not be put in place; 1 when it is in place but
+// the folder could not be flushed (a crash may then bring back the old bytes).
+int ReplaceFileAtomically(LPCSTR name, LPCSTR temporary, const void* bytes, UINT count, int mode);
+inline constexpr int KEEP_UMASK_MODE = -1;
 // Read and write return the count of bytes moved (a short count is not an error).
 int _lread(HFILE file, void* buffer, UINT count);
 int _lwrite(HFILE file, const void* buffer, UINT count);

@@ -33,9 +33,9 @@ bool KeyEquals(const char* key, const char* literal) {
 
 // The word of a choice within its own group, or nothing for a value that belongs elsewhere
 // (0 before the settings were read), which is then not written at all.
-void WriteChoice(const char* key, std::int16_t choice, std::int16_t first, std::int16_t last) {
-    if (choice < first || choice > last) return;
-    WriteProfileString(PROFILE_SECTION, key, ChoiceWord(choice));
+bool WriteChoice(const char* key, std::int16_t choice, std::int16_t first, std::int16_t last) {
+    if (choice < first || choice > last) return true;
+    return WriteProfileString(PROFILE_SECTION, key, ChoiceWord(choice)) != FALSE;
 }
 
 }  // namespace
@@ -65,10 +65,10 @@ void ReadFormatSetting() {
     Choices.formatChoice = JudgeWord("Format", "hh:mm", FORMAT_WORDS, LAST_FORMAT - FIRST_FORMAT + 1, FIRST_FORMAT);
 }
 
-void WriteInitialStateSetting() { WriteChoice("InitialState", Choices.initialChoice, FIRST_INITIAL, LAST_INITIAL); }
-void WriteAutosaveSetting() { WriteChoice("AutoSave", Choices.autosaveChoice, FIRST_AUTOSAVE, LAST_AUTOSAVE); }
+bool WriteInitialStateSetting() { return WriteChoice("InitialState", Choices.initialChoice, FIRST_INITIAL, LAST_INITIAL); }
+bool WriteAutosaveSetting() { return WriteChoice("AutoSave", Choices.autosaveChoice, FIRST_AUTOSAVE, LAST_AUTOSAVE); }
 // Whether the format is written at all (only when it changed) is the caller's decision.
-void WriteFormatSetting() { WriteChoice("Format", Choices.formatChoice, FIRST_FORMAT, LAST_FORMAT); }
-void WritePromptSetting() { WriteChoice("LogComment", Choices.promptChoice, FIRST_PROMPT, LAST_PROMPT); }
-void WriteDefaultLogSetting() { WriteProfileString(PROFILE_SECTION, "DfltFilename", Names.defaultLogName); }
-void WriteEditorSetting() { WriteProfileString(PROFILE_SECTION, "Editor", Names.editorName); }
+bool WriteFormatSetting() { return WriteChoice("Format", Choices.formatChoice, FIRST_FORMAT, LAST_FORMAT); }
+bool WritePromptSetting() { return WriteChoice("LogComment", Choices.promptChoice, FIRST_PROMPT, LAST_PROMPT); }
+bool WriteDefaultLogSetting() { return WriteProfileString(PROFILE_SECTION, "DfltFilename", Names.defaultLogName) != FALSE; }
+bool WriteEditorSetting() { return WriteProfileString(PROFILE_SECTION, "Editor", Names.editorName) != FALSE; }

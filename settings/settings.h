@@ -18,10 +18,11 @@ void ReadInitialStateSetting();   // InitialState -> Choices.initialChoice
 void ReadAutosaveSetting();       // AutoSave    -> Choices.autosaveChoice
 void ReadFormatSetting();         // Format      -> Choices.formatChoice
 
-// The writes of a Save; each writes the key from the live value.
-void WriteInitialStateSetting();
-void WriteAutosaveSetting();
-void WriteFormatSetting();
-void WritePromptSetting();
-void WriteDefaultLogSetting();
-void WriteEditorSetting();
+// The writes of a Save; each writes the key from the live value. False when the settings
+// file could not be written.
+bool WriteInitialStateSetting();
+bool WriteAutosaveSetting();
+bool WriteFormatSetting();
+bool WritePromptSetting();
+bool WriteDefaultLogSetting();
+bool WriteEditorSetting();

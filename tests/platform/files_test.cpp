@@ -2,6 +2,7 @@
 // bits, and the fault seam.
 #include <cerrno>
 #include <functional>
+#include <set>
 #include <string>
 
 #include <fcntl.h>
@@ -56,6 +57,51 @@ TEST_F(FilesTest, CreateTruncatesAndWritesAppendAtTheEnd) {
     EXPECT_EQ(_lchsize(file, 5), 0);
     EXPECT_EQ(_lclose(file), 0);
     EXPECT_EQ(ReadBytes(log), "first");
+}
+
+TEST_F(FilesTest, CreatingANewFileNeverTouchesWhatHasTheName) {
+    std::string log = Path("WORK.LOG");
+    std::string target = Path("target");
+    std::string link = Path("link");
+    WriteBytes(log, "a line\r\n");
+    WriteBytes(target, "kept");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    std::string dangling = Path("dangling");
+    ASSERT_EQ(::symlink(Path("nowhere").c_str(), dangling.c_str()), 0);
+    for (const std::string& taken : {log, link, dangling}) {
+        errno = 0;
+        EXPECT_EQ(CreateNewFile(taken.c_str(), 0666), HFILE_ERROR) << taken;
+        EXPECT_EQ(errno, EEXIST) << taken;
+    }
+    EXPECT_EQ(ReadBytes(log), "a line\r\n");
+    EXPECT_EQ(ReadBytes(target), "kept");
+    EXPECT_FALSE(ReadBytes(Path("nowhere")).has_value()) << "a dangling link made no file";
+    HFILE file = CreateNewFile(Path("NEW.LOG").c_str(), 0600);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(kernel_test::ModeOf(Path("NEW.LOG")), 0600u);
+}
+
+TEST_F(FilesTest, AtomicReplaceNeverWritesThroughALinkAtTheTemporaryName) {
+    std::string name = Path("WORK.ILF");
+    std::string temporary = Path("WORK.ILF~");
+    std::string target = Path("precious");
+    WriteBytes(name, "old\r\n");
+    WriteBytes(target, "precious data");
+    ASSERT_EQ(::symlink(target.c_str(), temporary.c_str()), 0);
+    EXPECT_EQ(ReplaceFileAtomically(name.c_str(), temporary.c_str(), "new\r\n", 5, 0600), 0);
+    EXPECT_EQ(ReadBytes(name), "new\r\n");
+    EXPECT_EQ(ReadBytes(target), "precious data");
+    EXPECT_EQ(kernel_test::ModeOf(name), 0600u);
+    EXPECT_EQ(folder_.Names(), (std::set<std::string>{"WORK.ILF", "precious"}));
+
+    // A failure on the way leaves the old bytes and no temporary.
+    platform::InjectFileFault("WORK.ILF~", platform::FileOperation::Write, ENOSPC);
+    errno = 0;
+    EXPECT_EQ(ReplaceFileAtomically(name.c_str(), temporary.c_str(), "newer\r\n", 7, 0600), -1);
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(ReadBytes(name), "new\r\n");
+    EXPECT_EQ(folder_.Names(), (std::set<std::string>{"WORK.ILF", "precious"}));
 }
 
 TEST_F(FilesTest, OpenFailsForAMissingFileWithItsError) {

@@ -283,6 +283,17 @@ TEST_F(ProfileTest, WriteKeepsTheFileModeAndALinkToIt) {
     EXPECT_GT(::readlink(link.c_str(), target, sizeof target - 1), 0);
 }
 
+TEST_F(ProfileTest, AWriteNeverFollowsALinkPlantedAtItsTemporaryName) {
+    WriteSettings("[a]\nx=1\n");
+    std::string target = folder_.PathOf("precious");
+    WriteBytes(target, "precious data");
+    ASSERT_EQ(::symlink(target.c_str(), folder_.PathOf(Temporary()).c_str()), 0);
+    ASSERT_TRUE(WriteProfileString("a", "x", "2"));
+    EXPECT_EQ(Settings(), "[a]\nx=2\n");
+    EXPECT_EQ(ReadBytes(target), "precious data");
+    EXPECT_EQ(folder_.Names(), (std::set<std::string>{"win.ini", "precious"}));
+}
+
 TEST_F(ProfileTest, SurvivesJunkFiles) {
     std::string longLine(1 << 20, 'x');
     std::string junk;

@@ -212,6 +212,17 @@ TEST_P(MissingLog, IsCreatedOrLeftOutOrEndsTheProgram) {
     }
 }
 
+TEST(MissingLog, ALogMadeWhileTheQuestionIsOpenKeepsItsLines) {
+    Desk desk;
+    Script script;
+    script.Then([&] { desk.WriteFile("WORK.LOG", "another Hourvex's line\r\n"); })
+        .Answer(IDYES)
+        .Advance(120)
+        .Choose(SC_CLOSE);
+    EXPECT_EQ(RunHourvex(desk, "WORK.LOG", script), 0);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string("another Hourvex's line\r\n") + START + "00:02\t\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Answers, MissingLog,
                          testing::Values(MissingLogCase{"Yes", IDYES, true, true},
                                          MissingLogCase{"No", IDNO, false, true},

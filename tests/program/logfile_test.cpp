@@ -11,6 +11,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -218,6 +220,40 @@ TEST_F(LogFileTest, LineIsAppendedWithItsFourFields) {
     EXPECT_EQ(desk.ReadFile("WORK.LOG"),
               OLD_LOG + "03/05/91\t02:07PM\t01:15\tmet with Bob\r\n" + "03/06/91\t09:00AM\t00:45\t\r\n");
     EXPECT_TRUE(desk.Boxes().empty());
+}
+
+TEST_F(LogFileTest, ALastLineWithoutItsLineEndGetsOneBeforeTheNewLine) {
+    const std::string line = "03/05/91\t02:07PM\t01:15\t\r\n";
+    struct Row {
+        const char* name;
+        std::string before;
+        std::string after;
+    } rows[] = {
+        {"edited by hand", "typed by hand", "typed by hand\r\n" + line},
+        {"ending in LF only", "unix line\n", "unix line\n" + line},
+        {"empty", "", line},
+    };
+    for (const Row& row : rows) {
+        scripted::Desk desk;
+        desk.WriteFile("WORK.LOG", row.before);
+        EXPECT_EQ(Append(desk, "03/05/91", "02:07PM", "01:15", ""), 1) << row.name;
+        EXPECT_EQ(desk.ReadFile("WORK.LOG"), row.after) << row.name;
+    }
+}
+
+TEST_F(LogFileTest, TheIncrementalWriteNeverFollowsALinkAtItsTemporaryName) {
+    scripted::Desk desk;
+    desk.WriteFile("precious", "someone's file");
+    ASSERT_EQ(::symlink(desk.PathOf("precious").c_str(), desk.PathOf("WORK.ILF~").c_str()), 0);
+    int result = -1;
+    InFolder(desk, [&] { result = WriteIncrementalLog(); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(desk.ReadFile("precious"), "someone's file");
+    EXPECT_EQ(desk.ReadFile("WORK.ILF"), "03/05/91\t02:07PM\t01:15\r\n");
+    EXPECT_FALSE(desk.FileExists("WORK.ILF~"));
+    struct stat status {};
+    ASSERT_EQ(::stat(desk.PathOf("WORK.ILF").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u) << "only its user reads the running session";
 }
 
 TEST_F(LogFileTest, TabsAndLineBreaksInFieldsBecomeBlanks) {

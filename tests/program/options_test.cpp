@@ -3,6 +3,7 @@
 // period following a new format.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -148,6 +149,22 @@ TEST(OptionsDialog, SaveTakesTheChoicesOverButTheInitialStateWaitsForTheNextStar
         })
         .Choose(SC_CLOSE);
     RunHourvex(desk, "", script);
+}
+
+TEST(OptionsDialog, ASaveThatCannotWriteTheSettingsFileIsToldOnceAndTheChoicesStillChange) {
+    Desk desk;
+    desk.WriteSettings("[Hourvex]\nAutoSave=Never\n");
+    Script script;
+    script.Then([] { platform::InjectFileFault("win.ini", platform::FileOperation::Rename, EACCES); })
+        .Choose(IDM_OPTIONS)
+        .Click(IDC_30MIN)
+        .Enter()
+        .Answer(IDOK)
+        .Then([] { EXPECT_EQ(Choices.autosaveChoice, IDC_30MIN); })
+        .Choose(SC_CLOSE);
+    RunHourvex(desk, "", script);
+    EXPECT_EQ(desk.BoxTexts(), std::vector<std::string>{"Can't save the options to \"" + desk.PathOf("win.ini") + "\"."});
+    EXPECT_EQ(desk.ReadSettings(), "[Hourvex]\nAutoSave=Never\n");
 }
 
 TEST(OptionsDialog, CancelAfterChangesWritesNothingAndTheNextOpeningShowsTheLiveChoices) {
