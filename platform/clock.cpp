@@ -1,5 +1,5 @@
 // clock.cpp — calendar time from the presentation's clock, the one clock of the layer, so
-// that time() and the window timers never disagree.
+// that time() and the window timers never disagree; and the monotonic reading beside it.
 #include "platform/presentation.h"
 #include "platform/win.h"
 
@@ -30,6 +30,8 @@ time_t time(time_t* result) {
     if (result) *result = now;
     return now;
 }
+
+std::int64_t monotonic() { return platform::CurrentPresentation()->MonotonicMilliseconds(); }
 
 const std::tm* localtime(const time_t* t) {
     time_t when = t ? *t : crt::time(nullptr);

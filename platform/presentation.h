@@ -80,6 +80,10 @@ public:
     // The calendar time in milliseconds since 1970: the one clock of time(), localtime() and
     // the window timers.
     virtual std::int64_t NowMilliseconds() = 0;
+    // The monotonic clock in milliseconds (crt::monotonic): it stands still while the computer
+    // sleeps and does not move when the calendar time is set. A presentation whose clock knows
+    // neither may leave it following NowMilliseconds, which then never shows a gap.
+    virtual std::int64_t MonotonicMilliseconds() { return NowMilliseconds(); }
 
     // Called by the core when it has nothing to do: returns once input may have arrived (an
     // input call below was made), or once the clock reaches dueMilliseconds (-1: no timer).

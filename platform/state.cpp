@@ -21,6 +21,11 @@ public:
         using namespace std::chrono;
         return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     }
+    std::int64_t MonotonicMilliseconds() override {
+        // steady_clock is CLOCK_MONOTONIC here: it stands still while the computer sleeps.
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
     void WaitForInput(std::int64_t dueMilliseconds) override {
         if (dueMilliseconds < 0) {
             std::fputs("hourvex: waiting for input with no presentation installed\n", stderr);

@@ -11,7 +11,8 @@
 // - Handles are opaque. A handle of a window, menu or object that no longer exists is
 //   ignored by every call (it fails as the call describes), never dereferenced.
 // - Calendar time is 64-bit seconds (a signed 32-bit count overflows in January 2038);
-//   intervals measured from it are the program's business.
+//   intervals measured from it are the program's business. Beside it runs a monotonic clock
+//   (crt::monotonic) that sleep and clock changes do not move.
 #pragma once
 
 #include <cstddef>
@@ -606,7 +607,7 @@ UINT WinExec(LPCSTR command, LPCSTR file, UINT show);
 
 // ---------------------------------------------------------------------------------------------
 // The run-time library calls whose names clash with the C library's: the program calls them
-// as crt::time, crt::localtime, crt::stat and crt::remove.
+// as crt::time, crt::localtime, crt::stat and crt::remove; crt::monotonic keeps them company.
 // ---------------------------------------------------------------------------------------------
 
 // <sys/stat.h> defines S_IWRITE as a macro, which would turn crt::S_IWRITE into a number
@@ -624,6 +625,11 @@ time_t time(time_t* result);
 // The local broken-down time of t (the platform's time zone); a pointer to one record that
 // the next call overwrites.
 const std::tm* localtime(const time_t* t);
+// The monotonic clock in milliseconds from a zero of its own: it never goes back, setting the
+// calendar time does not move it, and it stands still while the computer sleeps
+// (CLOCK_MONOTONIC; the tests' virtual clock). Only the difference of two readings means
+// anything: calendar time that passed beyond it is time the program did not see.
+std::int64_t monotonic();
 
 inline constexpr unsigned S_IWRITE = 0200;   // the owner's write bit: not read-only
 struct stat_t {

@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include <iterator>
+
 #include "logfiles/logfiles.h"
 #include "platform/win.h"
 #include "resources/ids.h"
@@ -13,12 +15,12 @@ constexpr int WORK_TEXT_SIZE = 80;
 
 // The choice of a word key: the group's first identifier plus the position of the first
 // equal word of its run; the group's first choice (also its default) when none is equal.
-std::int16_t JudgeWord(const char* key, const char* defaultWord, int firstWord, int wordCount,
+std::int16_t JudgeWord(const char* key, const char* defaultWord, const char* const* words, int wordCount,
                        std::int16_t firstChoice) {
     char work[WORK_TEXT_SIZE];
     GetProfileString(PROFILE_SECTION, key, defaultWord, work, sizeof work);
     for (int position = 0; position < wordCount; ++position)
-        if (WordsEqual(work, ProfileWords[firstWord + position]))
+        if (WordsEqual(work, words[position]))
             return static_cast<std::int16_t>(firstChoice + position);
     return firstChoice;
 }
@@ -37,6 +39,10 @@ bool WriteChoice(const char* key, std::int16_t choice, std::int16_t first, std::
     if (choice < first || choice > last) return true;
     return WriteProfileString(PROFILE_SECTION, key, ChoiceWord(choice)) != FALSE;
 }
+
+// The words of SleepTime, in the order of SLEEP_ASK, SLEEP_COUNT, SLEEP_DROP. Never written:
+// the Options dialog does not offer it, so a Save keeps what the user wrote by hand.
+constexpr const char* SleepWords[] = {"Ask", "Count", "Drop"};
 
 }  // namespace
 
@@ -57,12 +63,17 @@ void ReadInitialStateSetting() {
 }
 
 void ReadAutosaveSetting() {
-    Choices.autosaveChoice = JudgeWord("AutoSave", "Never", AUTOSAVE_WORDS, LAST_AUTOSAVE - FIRST_AUTOSAVE + 1,
-                                       FIRST_AUTOSAVE);
+    Choices.autosaveChoice = JudgeWord("AutoSave", "Never", ProfileWords + AUTOSAVE_WORDS,
+                                       LAST_AUTOSAVE - FIRST_AUTOSAVE + 1, FIRST_AUTOSAVE);
 }
 
 void ReadFormatSetting() {
-    Choices.formatChoice = JudgeWord("Format", "hh:mm", FORMAT_WORDS, LAST_FORMAT - FIRST_FORMAT + 1, FIRST_FORMAT);
+    Choices.formatChoice =
+        JudgeWord("Format", "hh:mm", ProfileWords + FORMAT_WORDS, LAST_FORMAT - FIRST_FORMAT + 1, FIRST_FORMAT);
+}
+
+void ReadSleepTimeSetting() {
+    Choices.sleepChoice = JudgeWord("SleepTime", "Ask", SleepWords, static_cast<int>(std::size(SleepWords)), SLEEP_ASK);
 }
 
 bool WriteInitialStateSetting() { return WriteChoice("InitialState", Choices.initialChoice, FIRST_INITIAL, LAST_INITIAL); }

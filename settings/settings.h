@@ -17,6 +17,7 @@ void ReadEditorSetting();         // Editor      -> Names.editorName
 void ReadInitialStateSetting();   // InitialState -> Choices.initialChoice
 void ReadAutosaveSetting();       // AutoSave    -> Choices.autosaveChoice
 void ReadFormatSetting();         // Format      -> Choices.formatChoice
+void ReadSleepTimeSetting();      // SleepTime   -> Choices.sleepChoice (Ask, Count, Drop)
 
 // The writes of a Save; each writes the key from the live value. False when the settings
 // file could not be written.

@@ -1,5 +1,6 @@
 #include "timing/timing.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -19,6 +20,48 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(sum);
 }
 
+// A tick that comes late because the machine was busy, or a wake that takes a while, is no
+// sleep; only a stretch longer than this is taken for time the program did not see.
+constexpr std::int32_t UNSEEN_SECONDS_LEAST = 5 * 60;
+
+// Takes up to `seconds` out of elapsed, but never more than it holds: a stretch longer than
+// the session cannot make it negative, nor lower one that a clock set back made negative.
+void TakeOut(std::int32_t seconds) {
+    std::int32_t taken = std::min(seconds, std::max(Clock.elapsed, std::int32_t{0}));
+    Clock.elapsed -= taken;
+}
+
+// The one way elapsed is brought up to a moment, for the tick and for stopping alike, so
+// unseen time is noticed whichever of them meets it first.
+void CountUpTo(crt::time_t now, std::int64_t monotonicNow) {
+    const std::int32_t passed = SecondsBetween(now, Clock.lastTick);
+    // Rounded to whole seconds, as calendar seconds are whole.
+    const std::int64_t seenMilliseconds = monotonicNow - Clock.lastSeen;
+    const std::int32_t seen = SecondsBetween((seenMilliseconds + 500) / 1000, 0);
+    Clock.elapsed = SaturatingAdd(Clock.elapsed, passed);
+    Clock.lastTick = now;
+    Clock.lastSeen = monotonicNow;
+    // A clock set back leaves the calendar behind the monotonic time: that is no gap.
+    const std::int32_t unseen = SecondsBetween(passed, seen);
+    if (unseen <= UNSEEN_SECONDS_LEAST) return;
+    switch (Choices.sleepChoice) {
+    case SLEEP_COUNT:
+        return;
+    case SLEEP_DROP:
+        TakeOut(unseen);
+        return;
+    default:
+        // Every stretch seen while the question waits is judged by its one answer; the
+        // question names the first.
+        if (Clock.unseenSeconds == 0) {
+            Clock.unseenFrom = now - unseen;
+            Clock.unseenTo = now;
+        }
+        Clock.unseenSeconds = SaturatingAdd(Clock.unseenSeconds, unseen);
+        return;
+    }
+}
+
 }  // namespace
 
 std::int32_t SecondsBetween(crt::time_t later, crt::time_t earlier) {
@@ -34,7 +77,7 @@ std::int32_t SecondsBetween(crt::time_t later, crt::time_t earlier) {
 
 int StartClock(HWND window) {
     // The stopped time is not counted: the count resumes from this moment.
-    Clock.lastTick = crt::time(nullptr);
+    CountFrom(CurrentMoment());
     Clock.lastRedraw = Clock.lastTick;
     UINT period = Choices.formatChoice == IDC_HHHH ? HUNDREDTHS_PERIOD_MS : MINUTE_PERIOD_MS;
     if (SetTimer(window, CLOCK_TIMER, period, nullptr) != 0) return 1;
@@ -46,15 +89,12 @@ void StopClock(HWND window) {
     if (!Clock.running) return;
     KillTimer(window, CLOCK_TIMER);
     Clock.running = 0;
-    Clock.elapsed = SaturatingAdd(Clock.elapsed, SecondsBetween(crt::time(nullptr), Clock.lastTick));
+    CountUpTo(crt::time(nullptr), crt::monotonic());
 }
 
-TickAnswers ClockTick(crt::time_t now) {
+TickAnswers ClockTick(crt::time_t now, std::int64_t monotonicNow) {
     TickAnswers answers{};
-    if (Clock.running) {
-        Clock.elapsed = SaturatingAdd(Clock.elapsed, SecondsBetween(now, Clock.lastTick));
-        Clock.lastTick = now;
-    }
+    if (Clock.running) CountUpTo(now, monotonicNow);
     if (SecondsBetween(now, Clock.lastRedraw) >= IntervalSeconds(Choices.formatChoice)) {
         answers.repaintDue = true;
         Clock.lastRedraw = now;
@@ -64,15 +104,36 @@ TickAnswers ClockTick(crt::time_t now) {
     bool autosaveOn = Choices.autosaveChoice > IDC_NEVER && Choices.autosaveChoice <= LAST_AUTOSAVE;
     answers.autosaveDue = Clock.logInUse && !Clock.incrementalBroken && Clock.running && autosaveOn &&
                           SecondsBetween(now, Clock.lastAutosave) >= IntervalSeconds(Choices.autosaveChoice);
-    answers.rolloverDue = Clock.running && Clock.elapsed >= ROLLOVER_SECONDS;
+    // The roll-over must see the elapsed time the answer leaves.
+    answers.rolloverDue = Clock.running && Clock.elapsed >= ROLLOVER_SECONDS && Clock.unseenSeconds == 0;
+    answers.questionDue = UnseenTimeWaits();
     return answers;
+}
+
+bool UnseenTimeWaits() { return Clock.unseenSeconds != 0 && !Clock.asking; }
+
+void KeepUnseenTime() {
+    Clock.unseenSeconds = 0;
+    Clock.asking = 0;
+}
+
+void DropUnseenTime() {
+    TakeOut(Clock.unseenSeconds);
+    KeepUnseenTime();
 }
 
 void NoteAutosave(crt::time_t now) { Clock.lastAutosave = now; }
 
-void RestartClock(HWND window, crt::time_t start) {
+ClockMoment CurrentMoment() { return ClockMoment{crt::time(nullptr), crt::monotonic()}; }
+
+void CountFrom(const ClockMoment& moment) {
+    Clock.lastTick = moment.calendar;
+    Clock.lastSeen = moment.monotonic;
+}
+
+void RestartClock(HWND window, const ClockMoment& start) {
     Clock.elapsed = 0;
-    if (const std::tm* stamp = crt::localtime(&start)) Clock.startStamp = *stamp;
+    if (const std::tm* stamp = crt::localtime(&start.calendar)) Clock.startStamp = *stamp;
     Clock.running = static_cast<std::int16_t>(StartClock(window));
-    if (Clock.running) Clock.lastTick = start;
+    if (Clock.running) CountFrom(start);
 }

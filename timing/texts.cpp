@@ -56,11 +56,13 @@ void FormatStartStamp(char* date, char* time, const std::tm* stamp) {
     wsnprintf(time, SESSION_TEXT_SIZE, "%02d%s%02d%s", shownHour, Intl.sTime, stamp->tm_min, marker);
 }
 
-void FormatElapsed(char* text) {
+void FormatElapsed(char* text) { FormatInterval(text, Clock.elapsed); }
+
+void FormatInterval(char* text, std::int32_t count) {
     // A calendar time set back can make elapsed negative: the fields are made from its size
     // and the text carries the sign in front ("-00:05"), so it never reads as a longer
     // session. 64 bits, because the size of the most negative 32-bit count does not fit.
-    std::int64_t seconds = Clock.elapsed;
+    std::int64_t seconds = count;
     const char* sign = seconds < 0 ? "-" : "";
     if (seconds < 0) seconds = -seconds;
     long hours = static_cast<long>(seconds / 3600);

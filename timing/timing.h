@@ -15,8 +15,15 @@ struct OptionChoices {
     std::int16_t autosaveChoice;
     std::int16_t initialChoice;
     std::int16_t promptChoice;
+    // What time the running clock did not see becomes (SleepTime). No option of the dialog,
+    // so no identifier: one of the SLEEP_ values below, 0 (asking) until read.
+    std::int16_t sleepChoice;
 };
 extern OptionChoices Choices;
+
+inline constexpr std::int16_t SLEEP_ASK = 0;     // count it until the user answers the question
+inline constexpr std::int16_t SLEEP_COUNT = 1;   // count it, as the calendar says
+inline constexpr std::int16_t SLEEP_DROP = 2;    // take it out at once
 
 // ---- clock.cpp: the session clock ----------------------------------------------------------
 
@@ -31,6 +38,14 @@ struct ClockState {
     // The incremental log file could not be written this run: no more autosaves and no
     // more saves on Stop, though the log itself goes on being used.
     std::int16_t incrementalBroken;
+    std::int64_t lastSeen;      // monotonic reading (milliseconds) at lastTick
+    // Time the program did not see (the computer asleep, the calendar stepped forward), counted
+    // in elapsed while the user is asked about it: its seconds, 0 when none waits, and the
+    // first such stretch, which the question names.
+    std::int32_t unseenSeconds;
+    crt::time_t unseenFrom;
+    crt::time_t unseenTo;
+    std::int16_t asking;        // the question about the unseen time is open
 };
 extern ClockState Clock;
 
@@ -41,22 +56,42 @@ struct TickAnswers {
     bool repaintDue;
     bool autosaveDue;
     bool rolloverDue;
+    bool questionDue;   // UnseenTimeWaits()
 };
 
 // The difference of two calendar times as a signed 32-bit interval, saturating at its limits.
 std::int32_t SecondsBetween(crt::time_t later, crt::time_t earlier);
 
-// Asks for timer 1 (36000 ms for hh.hh, else 60000 ms) after resetting lastTick and
+// Asks for timer 1 (36000 ms for hh.hh, else 60000 ms) after resetting lastTick, lastSeen and
 // lastRedraw; 1 when granted, else the timer warning and 0. Does not change running.
 int StartClock(HWND window);
 // When running: kills timer 1, running = 0, adds the seconds since lastTick.
 void StopClock(HWND window);
-// Brings elapsed up to now and answers what the clock window must do.
-TickAnswers ClockTick(crt::time_t now);
+// Brings elapsed up to `now`, `monotonicNow` being the monotonic reading of that moment, and
+// answers what the clock window must do. Calendar time that passed more than five minutes
+// beyond the monotonic time is unseen time: counted, dropped or kept for the question as
+// sleepChoice says. While some waits for the answer, the roll-over waits too.
+TickAnswers ClockTick(crt::time_t now, std::int64_t monotonicNow);
+// The answers to the question about unseen time. Keeping it leaves elapsed as counted (also
+// what a closing entry does with it); dropping it takes it out of elapsed, never below 0.
+// Both forget it, and close the question for good.
+void KeepUnseenTime();
+void DropUnseenTime();
+// Unseen time waits for the question, and none is open.
+bool UnseenTimeWaits();
 void NoteAutosave(crt::time_t now);
+// A moment on both clocks, so that a count going on from it later sees the same stretch on
+// each: one taken from the calendar alone would make the time in between look unseen.
+struct ClockMoment {
+    crt::time_t calendar;
+    std::int64_t monotonic;
+};
+ClockMoment CurrentMoment();
+// The count goes on from `moment` (lastTick and lastSeen), which may lie a little back.
+void CountFrom(const ClockMoment& moment);
 // A new session that began at `start`: elapsed 0, startStamp its local time, running =
 // StartClock, counting from `start`.
-void RestartClock(HWND window, crt::time_t start);
+void RestartClock(HWND window, const ClockMoment& start);
 
 // ---- texts.cpp: international settings and the session texts --------------------------------
 
@@ -77,3 +112,5 @@ inline constexpr int SESSION_TEXT_SIZE = 20;
 void ReadIntlSettings();
 void FormatStartStamp(char* date, char* time, const std::tm* stamp);
 void FormatElapsed(char* text);
+// The text of any count of seconds in the elapsed format.
+void FormatInterval(char* text, std::int32_t seconds);

@@ -46,12 +46,13 @@ void OnEndRequest(HWND window) {
 
 void OnTimer(HWND window) {
     const crt::time_t now = crt::time(nullptr);
-    const TickAnswers due = ClockTick(now);
+    const TickAnswers due = ClockTick(now, crt::monotonic());
     if (due.repaintDue) InvalidateRect(window, nullptr, TRUE);
     if (due.autosaveDue) {
         SaveIncrementalLog(window);
         NoteAutosave(now);
     }
+    if (due.questionDue) AskAboutUnseenTime(window);
     if (due.rolloverDue) PostMessage(window, WM_SYSCOMMAND, IDM_RESTART, 0);
 }
 
@@ -148,6 +149,43 @@ void SaveIncrementalLog(HWND window) {
     // closing and restarting go on appending lines.
     Clock.incrementalBroken = 1;
     MessageBox(window, text, nullptr, MB_ICONEXCLAMATION);
+}
+
+void AskAboutUnseenTime(HWND window) {
+    char date[SESSION_TEXT_SIZE];
+    char from[SESSION_TEXT_SIZE];
+    char to[SESSION_TEXT_SIZE];
+    char length[SESSION_TEXT_SIZE];
+    FormatStartStamp(date, from, crt::localtime(&Clock.unseenFrom));
+    FormatStartStamp(date, to, crt::localtime(&Clock.unseenTo));
+    FormatInterval(length, Clock.unseenSeconds);
+    char text[192];
+    wsnprintf(text, sizeof text,
+              "The computer was asleep (or its clock jumped) from %s to %s, %s hours. Count that time in "
+              "this session?",
+              from, to, length);
+    // Set before the box, whose loop goes on delivering ticks: a stretch they meet joins this
+    // question instead of opening one more.
+    Clock.asking = 1;
+    const int answer = MessageBox(window, text, PROGRAM_NAME, MB_YESNO | MB_ICONEXCLAMATION);
+    // The end of the desktop session closes the box before its request arrives, and a closing
+    // entry met while the box was open has counted the time already: then the box's answer
+    // judges nothing, and the entry to come (or made) counts the time as the calendar says.
+    if (!Clock.asking || EndOfSessionRequested(window)) {
+        KeepUnseenTime();
+        return;
+    }
+    if (answer == IDNO) {
+        DropUnseenTime();
+        InvalidateRect(window, nullptr, TRUE);
+    } else {
+        KeepUnseenTime();
+    }
+    // A crash from here on must keep what the user decided.
+    if (Clock.logInUse && !Clock.incrementalBroken) {
+        SaveIncrementalLog(window);
+        NoteAutosave(crt::time(nullptr));
+    }
 }
 
 int WriteSessionLog(HWND window, bool askComment) {

@@ -13,16 +13,16 @@ void ShowRunningMarks(bool running) {
 
 // A session whose line could not be saved goes on: the same start and every second counted,
 // also those while its entry was written.
-void ResumeSession(HWND window, crt::time_t closedAt) {
+void ResumeSession(HWND window, const ClockMoment& closedAt) {
     Clock.running = static_cast<std::int16_t>(StartClock(window));
     if (Clock.running) {
-        Clock.lastTick = closedAt;
+        CountFrom(closedAt);
         ShowRunningMarks(true);
     }
     InvalidateRect(window, nullptr, TRUE);
 }
 
-void BeginNewSession(HWND window, crt::time_t closedAt) {
+void BeginNewSession(HWND window, const ClockMoment& closedAt) {
     RestartClock(window, closedAt);
     if (!Clock.running) return;   // the timer warning has been shown; marks and face stay
     ShowRunningMarks(true);
@@ -49,6 +49,8 @@ void StopCommand(HWND window) {
         NoteAutosave(crt::time(nullptr));
     }
     InvalidateRect(window, nullptr, TRUE);
+    // The last stretch may hold time the clock did not see; no tick will come to ask.
+    if (UnseenTimeWaits()) AskAboutUnseenTime(window);
 }
 
 void CloseOrRestartCommand(HWND window, WPARAM command) {
@@ -62,8 +64,11 @@ void CloseSession(HWND window, bool askComment, bool restart) {
     Program.writingEntry = true;
     // The entry includes every second up to now; the next session starts from here, so no
     // second falls between the two, however long the comment takes.
-    const crt::time_t closedAt = crt::time(nullptr);
+    const ClockMoment closedAt = CurrentMoment();
     StopClock(window);
+    // Unseen time the entry meets is counted, as the calendar says, and no question about it
+    // outlives the session.
+    KeepUnseenTime();
     ShowRunningMarks(false);
     InvalidateRect(window, nullptr, TRUE);   // red while the entry is written
     const bool saved = Clock.logInUse ? WriteSessionLog(window, askComment) != 0 : true;

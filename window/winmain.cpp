@@ -163,6 +163,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int /
     ReadAutosaveSetting();
     // Read before the clock starts, so the first timer period follows the saved format.
     ReadFormatSetting();
+    ReadSleepTimeSetting();
 
     if (Choices.initialChoice == IDC_ON) {
         Clock.running = static_cast<std::int16_t>(StartClock(window));

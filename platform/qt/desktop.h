@@ -279,6 +279,7 @@ public:
 
     // ---- platform::Presentation ----
     std::int64_t NowMilliseconds() override;
+    std::int64_t MonotonicMilliseconds() override;
     void WaitForInput(std::int64_t dueMilliseconds) override;
     int ScreenWidth() override;
     int ScreenHeight() override;

@@ -71,6 +71,13 @@ std::int64_t DesktopPresentation::NowMilliseconds() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+std::int64_t DesktopPresentation::MonotonicMilliseconds() {
+    // CLOCK_MONOTONIC, not CLOCK_BOOTTIME: a suspend must not count as time the program saw.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 void DesktopPresentation::WaitForInput(std::int64_t dueMilliseconds) {
     // Widgets retired since the last wait go now, outside any handler of theirs.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -2,6 +2,7 @@
 #include "tests/scripted/scripted.h"
 #include "timing/timing.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -15,6 +16,10 @@ namespace {
 constexpr std::int32_t INT32_MOST = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t INT32_LEAST = std::numeric_limits<std::int32_t>::min();
 constexpr crt::time_t T = 1000000000;   // an arbitrary calendar time for the pure ticks
+
+// A pure tick at `now` on a machine that never slept since T, where the monotonic clock read 0
+// (the reading of a zeroed ClockState): it saw every second that the calendar went forward.
+TickAnswers TickAt(crt::time_t now) { return ClockTick(now, std::max<crt::time_t>(now - T, 0) * 1000); }
 
 struct TickRecord {
     crt::time_t now;
@@ -32,7 +37,7 @@ TickLog Seen;
 LRESULT TickWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_TIMER) {
         crt::time_t now = crt::time(nullptr);
-        TickAnswers answers = ClockTick(now);
+        TickAnswers answers = ClockTick(now, crt::monotonic());
         if (answers.autosaveDue) NoteAutosave(now);
         Seen.ticks.push_back({now, answers, Clock.elapsed});
         return 0;
@@ -107,7 +112,7 @@ TEST_F(ClockTest, RolloverAtExactlyOneHundredHours) {
         Clock.elapsed = row.elapsedAfter - (row.running ? 60 : 0);
         Clock.lastTick = T;
         Clock.lastRedraw = T;
-        TickAnswers answers = ClockTick(T + 60);
+        TickAnswers answers = TickAt(T + 60);
         EXPECT_EQ(Clock.elapsed, row.elapsedAfter);
         EXPECT_EQ(answers.rolloverDue, row.rollover);
     }
@@ -121,7 +126,7 @@ TEST_F(ClockTest, FirstTickAutosavesThenTheIntervalCounts) {
     std::vector<int> saved;
     for (int tick = 1; tick <= 8; ++tick) {
         crt::time_t now = T + 60 * tick;
-        if (ClockTick(now).autosaveDue) {
+        if (TickAt(now).autosaveDue) {
             saved.push_back(tick);
             NoteAutosave(now);
         }
@@ -149,7 +154,7 @@ TEST_F(ClockTest, NoAutosaveWithoutLogRunningClockOrWorkingIncrementalFile) {
         Clock.incrementalBroken = row.incrementalBroken;
         Clock.lastTick = T;
         Choices.autosaveChoice = row.autosave;
-        EXPECT_EQ(ClockTick(T + 60).autosaveDue, row.name == std::string("all on"));
+        EXPECT_EQ(TickAt(T + 60).autosaveDue, row.name == std::string("all on"));
     }
 }
 
@@ -171,7 +176,7 @@ TEST_F(ClockTest, RepaintFollowsTheDisplayedUnit) {
         Choices.formatChoice = row.format;
         std::vector<int> repainted;
         for (int tick = 1; tick <= 12; ++tick)
-            if (ClockTick(T + row.tickSeconds * tick).repaintDue) repainted.push_back(tick);
+            if (TickAt(T + row.tickSeconds * tick).repaintDue) repainted.push_back(tick);
         EXPECT_EQ(repainted, row.repainted);
     }
 }
@@ -181,7 +186,7 @@ TEST_F(ClockTest, ClockSetBackGivesNegativeElapsedAndMinusText) {
     Clock.running = 1;
     Clock.elapsed = 100;
     Clock.lastTick = T;
-    ClockTick(T - 400);
+    TickAt(T - 400);
     EXPECT_EQ(Clock.elapsed, -300);
     char text[SESSION_TEXT_SIZE];
     FormatElapsed(text);
@@ -192,10 +197,10 @@ TEST_F(ClockTest, ElapsedSaturatesInsteadOfWrapping) {
     Clock.running = 1;
     Clock.elapsed = INT32_MOST - 10;
     Clock.lastTick = T;
-    ClockTick(T + 100);
+    TickAt(T + 100);
     EXPECT_EQ(Clock.elapsed, INT32_MOST);
     Clock.elapsed = INT32_LEAST + 10;
-    ClockTick(T - (std::int64_t{1} << 40));
+    TickAt(T - (std::int64_t{1} << 40));
     EXPECT_EQ(Clock.elapsed, INT32_LEAST);
 }
 
@@ -261,7 +266,7 @@ TEST_F(ClockTest, RestartBeginsANewSessionAndKeepsTheAutosaveMoment) {
     })
         .Advance(60)
         .Then([] { EXPECT_EQ(Clock.elapsed, 60); });
-    RunClockWindow([](HWND window) { RestartClock(window, crt::time(nullptr)); }, script);
+    RunClockWindow([](HWND window) { RestartClock(window, CurrentMoment()); }, script);
 }
 
 TEST_F(ClockTest, TimeBeyond2038CountsAndAutosaves) {

@@ -79,6 +79,12 @@ TEST(ReadSettings, FormatWordOrHoursAndMinutes) {
                    {"hh:m", IDC_HHMM}, {"hh.hhh", IDC_HHMM}, {longWord.c_str(), IDC_HHMM}});
 }
 
+TEST(ReadSettings, SleepTimeWordOrAsk) {
+    ExpectChoices("SleepTime", ReadSleepTimeSetting, Choices.sleepChoice,
+                  {{nullptr, SLEEP_ASK}, {"Ask", SLEEP_ASK}, {"count", SLEEP_COUNT}, {"DROP", SLEEP_DROP},
+                   {"Drop ", SLEEP_DROP}, {"drop it", SLEEP_ASK}, {"Never", SLEEP_ASK}, {"", SLEEP_ASK}});
+}
+
 TEST(ReadSettings, TextsWithDefaultsAndCapacities) {
     std::string tooLong(200, 'f');
     std::string straddling = std::string(142, 'e') + "\xC3\xA9";   // the accent would end at byte 144
@@ -115,7 +121,7 @@ TEST(ReadSettings, TextsWithDefaultsAndCapacities) {
 TEST(WriteSettings, SaveWritesEveryKeyInOrderAndReadsBack) {
     scripted::Desk desk;
     desk.WriteSettings("; kept\n");
-    Choices = {IDC_HHHH, IDC_12MIN, IDC_ON, IDC_YES};
+    Choices = {IDC_HHHH, IDC_12MIN, IDC_ON, IDC_YES, SLEEP_ASK};
     Names = {};
     std::strcpy(Names.editorName, "vi");
     InFolder(desk, [] {
@@ -151,7 +157,7 @@ TEST(WriteSettings, SaveWritesEveryKeyInOrderAndReadsBack) {
 TEST(WriteSettings, ChoicesOutsideTheirGroupAreNotWritten) {
     scripted::Desk desk;
     desk.WriteSettings("[Hourvex]\nFormat=hh.h\n");
-    Choices = {IDC_NEVER, 0, IDC_HHMM, IDC_ON};
+    Choices = {IDC_NEVER, 0, IDC_HHMM, IDC_ON, SLEEP_ASK};
     InFolder(desk, [] {
         WriteInitialStateSetting();
         WriteAutosaveSetting();

@@ -134,6 +134,15 @@ Script& Script::AdvanceMilliseconds(std::int64_t milliseconds) {
     return *this;
 }
 
+Script& Script::JumpCalendar(std::int64_t seconds) {
+    std::ostringstream d;
+    d << "JumpCalendar(" << seconds << " s)";
+    Step step{d.str(), nullptr, 0};
+    step.jumpMilliseconds = seconds * 1000;
+    steps_.push_back(step);
+    return *this;
+}
+
 Script& Script::Answer(int answer) {
     std::ostringstream d;
     d << "Answer(" << answer << ")";
@@ -263,6 +272,8 @@ struct Desk::Impl final : platform::Presentation {
     LocalTime localTime;
     bool clockSet = false;   // SetLocalTime was called: a new time zone keeps the instant
     std::int64_t now = 0;
+    // Moves only as time passes: neither SetLocalTime nor a jump of the calendar moves it.
+    std::int64_t monotonic = 1000000;
     int screenWidth = 640;
     int screenHeight = 480;
     int iconSize = 32;
@@ -303,12 +314,19 @@ struct Desk::Impl final : platform::Presentation {
         return "no message box or dialog is open";
     }
 
+    // Time passes: the calendar and the monotonic clock move together.
+    void Pass(std::int64_t until) {
+        if (until <= now) return;
+        monotonic += until - now;
+        now = until;
+    }
+
     void MoveClock(std::int64_t due) {
         if (due >= 0 && due < advanceTarget) {
-            now = std::max(now, due);
+            Pass(due);
             return;
         }
-        now = std::max(now, advanceTarget);
+        Pass(advanceTarget);
         advancing = false;
     }
 
@@ -321,6 +339,10 @@ struct Desk::Impl final : platform::Presentation {
         where << "step " << nextStep + 1 << ", " << step.description;
         // Counted before it acts: a step that opens a loop of its own lets the next steps run.
         ++nextStep;
+        if (!step.act && step.jumpMilliseconds != 0) {
+            now += step.jumpMilliseconds;
+            return;
+        }
         if (!step.act) {
             advancing = true;
             advanceTarget = now + step.advanceMilliseconds;
@@ -331,12 +353,13 @@ struct Desk::Impl final : platform::Presentation {
     }
 
     std::int64_t NowMilliseconds() override { return now; }
+    std::int64_t MonotonicMilliseconds() override { return monotonic; }
 
     void WaitForInput(std::int64_t due) override {
         if (!running) {
             // Outside a run there is nobody to give input; only the clock can move.
             if (due >= 0) {
-                now = std::max(now, due);
+                Pass(due);
                 return;
             }
             ADD_FAILURE() << "the program waits for input outside Desk::Run";
@@ -506,6 +529,7 @@ void Desk::SetTimeZone(const std::string& tz) {
 }
 
 std::int64_t Desk::NowMilliseconds() const { return impl_->now; }
+std::int64_t Desk::MonotonicMilliseconds() const { return impl_->monotonic; }
 void Desk::SetScreenSize(int width, int height) {
     impl_->screenWidth = width;
     impl_->screenHeight = height;

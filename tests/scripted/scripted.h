@@ -39,6 +39,10 @@ public:
     // due moment, and the program handles what follows before the clock moves on.
     Script& Advance(std::int64_t seconds);
     Script& AdvanceMilliseconds(std::int64_t milliseconds);
+    // The calendar time jumps by that many seconds (back for a negative count) while the
+    // monotonic clock stands still, as across a suspend or a clock step. A timer that fell due
+    // in the jump fires once, right after it, as it does when the computer wakes.
+    Script& JumpCalendar(std::int64_t seconds);
     // Answers the open message box.
     Script& Answer(int answer);
     // Chooses a command of a window's system menu (the main window by default).
@@ -64,6 +68,7 @@ public:
         std::string description;
         std::function<bool(std::string& failure)> act;   // false: the step failed
         std::int64_t advanceMilliseconds = 0;               // for Advance steps
+        std::int64_t jumpMilliseconds = 0;                  // for JumpCalendar steps
     };
     const std::vector<Step>& Steps() const { return steps_; }
 
@@ -110,6 +115,8 @@ public:
     void SetLocalTime(int year, int month, int day, int hour, int minute, int second = 0);
     void SetTimeZone(const std::string& tz);
     std::int64_t NowMilliseconds() const;
+    // The monotonic clock: it moves with every Advance and stands still in a JumpCalendar.
+    std::int64_t MonotonicMilliseconds() const;
     void SetScreenSize(int width, int height);     // 640 x 480 by default
     void SetFont(const TEXTMETRIC& metrics);        // 16 high (+0), 8 wide by default
     void SetIconSize(int pixels);                   // 32 by default: the clock's client size
