@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/win.h"
+#include "resources/resources.h"
 
 // ---- helpwindow.cpp -------------------------------------------------------------------------
 
@@ -18,7 +19,7 @@ struct HelpViewState {
 extern HelpViewState HelpView;
 
 // The scrolled document: an empty line, the help text, an empty line.
-inline constexpr int HELP_DOCUMENT_LINES = 147;
+inline constexpr int HELP_DOCUMENT_LINES = HELP_TEXT_LINES + 2;
 
 struct HelpKey {
     WPARAM virtualKey;

@@ -1,4 +1,4 @@
-// helptext.cpp — the help text, one string per line at identifiers 100 to 244. An identifier
+// helptext.cpp — the help text, one string per line at identifiers 100 to 250. An identifier
 // without a string is an empty line, so the empty lines have no entry here. Every line stays
 // within 69 characters, which the help window shows whole. The lines that speak of Windows
 // are the program's own words from its first release and are kept as they were.
@@ -123,33 +123,39 @@ const StringResource HelpText[] = {
     {215, "The Cancel button discards what was entered, except that after a"},
     {216, "refused Save the editor entry stays in use until Hourvex ends."},
 
-    {218, "WINDOWS RELEASES SUPPORTED"},
-    {219, "Hourvex runs under Windows 3.0 in real, standard,"},
-    {220, "and 386 enhanced modes."},
+    {218, "Sleep Time is not in this dialog: write SleepTime=Ask, Count or"},
+    {219, "Drop in the [Hourvex] section of win.ini. When the computer sleeps"},
+    {220, "(or its clock jumps ahead) while the clock runs, Ask, the default,"},
+    {221, "asks whether to count that time in the session; Count counts it"},
+    {222, "and Drop leaves it out, both without asking."},
 
-    {222, "LIMITATIONS"},
-    {223, "Hourvex restarts on rolling over at 100 hours."},
+    {224, "WINDOWS RELEASES SUPPORTED"},
+    {225, "Hourvex runs under Windows 3.0 in real, standard,"},
+    {226, "and 386 enhanced modes."},
 
-    {225, "LEGAL"},
-    {226, "You use Hourvex at your own risk and take all responsibility."},
+    {228, "LIMITATIONS"},
+    {229, "Hourvex restarts on rolling over at 100 hours."},
 
-    {228, "TRADEMARKS"},
-    {229, "Windows is a trademark of Microsoft Corporation."},
-    {230, "386 is a trademark of Intel Corporation."},
+    {231, "LEGAL"},
+    {232, "You use Hourvex at your own risk and take all responsibility."},
 
-    {232, "DISTRIBUTION"},
-    {233, "Feel free to pass Hourvex on to anyone who would like to try it."},
-    {234, "Its README tells where its source and its issue tracker are."},
+    {234, "TRADEMARKS"},
+    {235, "Windows is a trademark of Microsoft Corporation."},
+    {236, "386 is a trademark of Intel Corporation."},
 
-    {236, "THE PITCH"},
-    {237, "If you find Hourvex useful, please contribute: not money, but"},
-    {238, "reports, ideas and code. You can reach the project through:"},
+    {238, "DISTRIBUTION"},
+    {239, "Feel free to pass Hourvex on to anyone who would like to try it."},
+    {240, "Its README tells where its source and its issue tracker are."},
 
-    {240, "    The Hourvex developers"},
-    {241, "    at the project's source repository (see its README)"},
-    {242, "    and its issue tracker"},
+    {242, "THE PITCH"},
+    {243, "If you find Hourvex useful, please contribute: not money, but"},
+    {244, "reports, ideas and code. You can reach the project through:"},
 
-    {244, COPYRIGHT_LINE},
+    {246, "    The Hourvex developers"},
+    {247, "    at the project's source repository (see its README)"},
+    {248, "    and its issue tracker"},
+
+    {250, COPYRIGHT_LINE},
 };
 
 const int HelpTextCount = sizeof HelpText / sizeof HelpText[0];

@@ -33,12 +33,12 @@ const KeptLine Headings[] = {
     {133, "INCREMENTAL LOG FILE"},
     {148, "SYSTEM MENU"},
     {182, "HOURVEX OPTIONS"},
-    {218, "WINDOWS RELEASES SUPPORTED"},
-    {222, "LIMITATIONS"},
-    {225, "LEGAL"},
-    {228, "TRADEMARKS"},
-    {232, "DISTRIBUTION"},
-    {236, "THE PITCH"},
+    {224, "WINDOWS RELEASES SUPPORTED"},
+    {228, "LIMITATIONS"},
+    {231, "LEGAL"},
+    {234, "TRADEMARKS"},
+    {238, "DISTRIBUTION"},
+    {242, "THE PITCH"},
 };
 
 const KeptLine Quoted[] = {
@@ -55,17 +55,17 @@ const KeptLine Quoted[] = {
     {208, "should spawn to edit or view the log. Notepad is the default."},
     {212, "The Save button writes the current Options menu settings"},
     {213, "to the WIN.INI file."},
-    {219, "Hourvex runs under Windows 3.0 in real, standard,"},
-    {220, "and 386 enhanced modes."},
-    {223, "Hourvex restarts on rolling over at 100 hours."},
+    {225, "Hourvex runs under Windows 3.0 in real, standard,"},
+    {226, "and 386 enhanced modes."},
+    {229, "Hourvex restarts on rolling over at 100 hours."},
 };
 
 TEST(HelpText, HasItsLinesAtExactlyTheIdentifiersThatHoldText) {
     const std::set<UINT> empty = {101, 109, 116, 126, 132, 142, 147, 151, 154, 156, 159,
                                   166, 169, 172, 177, 181, 184, 188, 191, 197, 201, 206,
-                                  211, 214, 217, 221, 224, 227, 231, 235, 239, 243};
-    ASSERT_EQ(empty.size(), 32u);
-    EXPECT_EQ(HelpTextCount, HELP_TEXT_LINES - 32);
+                                  211, 214, 217, 223, 227, 230, 233, 237, 241, 245, 249};
+    ASSERT_EQ(empty.size(), 33u);
+    EXPECT_EQ(HelpTextCount, HELP_TEXT_LINES - 33);
     UINT previous = 0;
     for (int i = 0; i < HelpTextCount; ++i) {
         const StringResource& line = HelpText[i];
@@ -104,12 +104,12 @@ TEST(HelpText, HeadingsStandAloneAfterAnEmptyLineAndQuotedLinesAreExact) {
         EXPECT_STREQ(HelpLine(line.id), line.text);
     }
     EXPECT_STREQ(HelpLine(100), "              HOURVEX");
-    EXPECT_STREQ(HelpLine(244), COPYRIGHT_LINE);
+    EXPECT_STREQ(HelpLine(250), COPYRIGHT_LINE);
     for (UINT id = 122; id <= 125; ++id) {
         const std::string number = "   " + std::to_string(id - 121) + ") ";
         EXPECT_EQ(std::string(HelpLine(id)).substr(0, number.size()), number) << id;
     }
-    for (UINT id = 240; id <= 242; ++id) {
+    for (UINT id = 246; id <= 248; ++id) {
         const std::string text = HelpLine(id);
         EXPECT_EQ(text.substr(0, 4), "    ") << id;
         EXPECT_NE(text[4], ' ') << id;
@@ -119,11 +119,11 @@ TEST(HelpText, HeadingsStandAloneAfterAnEmptyLineAndQuotedLinesAreExact) {
 TEST(HelpText, LoadsThroughTheResourceTableLineByLine) {
     platform::UseResources(ProgramResources);
     char line[HELP_LINE_SIZE];
-    EXPECT_EQ(LoadString(nullptr, 244, line, sizeof line), static_cast<int>(std::strlen(COPYRIGHT_LINE)));
+    EXPECT_EQ(LoadString(nullptr, 250, line, sizeof line), static_cast<int>(std::strlen(COPYRIGHT_LINE)));
     EXPECT_STREQ(line, COPYRIGHT_LINE);
     EXPECT_EQ(LoadString(nullptr, 101, line, sizeof line), 0);
     EXPECT_STREQ(line, "");
-    EXPECT_EQ(LoadString(nullptr, 245, line, sizeof line), 0);
+    EXPECT_EQ(LoadString(nullptr, 251, line, sizeof line), 0);
     EXPECT_EQ(LoadString(nullptr, 99, line, sizeof line), 0);
 }
 
