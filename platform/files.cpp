@@ -236,8 +236,8 @@ int stat(LPCSTR name, stat_t* info) {
         info->st_mode = static_cast<unsigned>(status.st_mode & 07777);
         info->st_size = static_cast<std::int64_t>(status.st_size);
         // The mode decides first: root may write anything, yet a file whose owner write bit
-        // is clear is read-only to the program, as it was on the original system. A folder's
-        // write bit lets one make files in it, not write to it.
+        // is clear is read-only to the program, which refuses such a log as read-only. A
+        // folder's write bit lets one make files in it, not write to it.
         info->writable = (status.st_mode & S_IWUSR) != 0 && !S_ISDIR(status.st_mode) && ::access(name, W_OK) == 0;
     }
     return 0;

@@ -18,7 +18,7 @@ extern char** environ;
 
 namespace {
 
-// The original's answers: above 32 started, 2 "file not found".
+// The answers the program tells apart: above 32 started, 2 "file not found".
 constexpr UINT LaunchStarted = 33;
 constexpr UINT LaunchFileNotFound = 2;
 
@@ -135,8 +135,8 @@ UINT WinExec(LPCSTR command, LPCSTR file, UINT /*show*/) {
     if (argv.empty()) return LaunchFileNotFound;
     std::string path = FindProgram(argv[0]);
     if (path.empty() && IsNotepad(argv[0])) {
-        // The editor the original named exists on no Linux desktop; the desktop's own
-        // opener for text files is its counterpart.
+        // The default editor, notepad, exists on no Linux desktop; the desktop's own opener
+        // for text files is its counterpart.
         argv[0] = "xdg-open";
         path = FindProgram(argv[0]);
     }

@@ -121,7 +121,7 @@ inline constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16)
 inline LPCSTR MAKEINTRESOURCE(std::uintptr_t id) { return reinterpret_cast<LPCSTR>(id); }
 
 // ---------------------------------------------------------------------------------------------
-// Messages, codes and styles (the values of the original system)
+// Messages, codes and styles (the numbers the program was written with, kept as they were)
 // ---------------------------------------------------------------------------------------------
 
 inline constexpr UINT WM_NULL = 0x0000;
@@ -320,45 +320,67 @@ ATOM RegisterClass(const WNDCLASS* windowClass);
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                   int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 
-// Sends WM_DESTROY, then removes the window, its timers, its queued messages and its menu.
+// Sends WM_DESTROY, then removes the window, its timers, its queued messages, its menu and
+// its device contexts. TRUE also for a window already being destroyed (nothing more is done);
 // FALSE for a window that does not exist.
 BOOL DestroyWindow(HWND window);
+// TRUE while the window exists (from CreateWindow until DestroyWindow removes it).
 BOOL IsWindow(HWND window);
 
+// Sets the window text (NULL: empty), which the presentation shows as the tooltip or the
+// fallback window's caption. FALSE for no window.
 BOOL SetWindowText(HWND window, LPCSTR text);
-// Copies at most size - 1 bytes of the window text; returns the count copied.
+// Copies at most size - 1 bytes of the window text, never cutting a character, always
+// terminated (for size > 0). Returns the count copied; 0 and an empty text for no window.
 int GetWindowText(HWND window, LPSTR buffer, int size);
 
-// Shows, hides or minimizes the window. SW_SHOWMINNOACTIVE shows it as the icon. Returns
-// whether it was visible before.
+// Shows, hides or minimizes the window. SW_SHOWMINNOACTIVE shows it as the icon; a window
+// newly shown is invalidated whole, with erasing. Returns whether it was visible before
+// (FALSE also for no window).
 BOOL ShowWindow(HWND window, int command);
-// Sends WM_PAINT at once when the window has an update region; otherwise does nothing.
+// Sends WM_PAINT at once when the window is visible and has an update region; otherwise does
+// nothing. FALSE for no window.
 BOOL UpdateWindow(HWND window);
-// Adds the rectangle (the whole client area for NULL) to the update region; with erase,
-// the next BeginPaint sends WM_ERASEBKGND first.
+// Adds the rectangle (the whole client area for NULL), clipped to the client area, to the
+// update region; with erase, the next BeginPaint sends WM_ERASEBKGND first. WM_PAINT comes
+// from GetMessage once the queue is empty. FALSE for no window.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+// The client area as {0, 0, width, height}, the size the presentation last gave (all zero
+// before the first WM_SIZE). FALSE for no window or a NULL rect.
 BOOL GetClientRect(HWND window, RECT* rect);
 
 // A window that is disabled takes no input: its system menu cannot be opened or chosen from.
-// Returns TRUE when the window was disabled before the call.
+// Returns TRUE when the window was disabled before the call (FALSE also for no window).
 BOOL EnableWindow(HWND window, BOOL enable);
+// TRUE for an enabled window; FALSE for a disabled one or no window.
 BOOL IsWindowEnabled(HWND window);
 
-// The screen size the presentation reports; SM_CXICON/SM_CYICON: the icon area's size.
+// The screen size the presentation reports; SM_CXICON/SM_CYICON: the icon area's size;
+// 0 for any other index.
 int GetSystemMetrics(int index);
 
-// A device context of the whole client area, drawing into the window's pixels.
+// A device context of the whole client area, drawing into the window's pixels; NULL for no
+// window. Each one is given back with ReleaseDC.
 HDC GetDC(HWND window);
+// Gives back a context from GetDC and lets the presentation show the new pixels. Returns 1,
+// or 0 when the context is unknown, belongs to another window or came from BeginPaint.
 int ReleaseDC(HWND window, HDC dc);
 
-// Starts a paint: erases the update region with the class brush (WM_ERASEBKGND) if asked,
-// returns a device context clipped to the update rectangle (ps->rcPaint) and validates the
-// window. EndPaint ends it and lets the presentation show the new pixels.
+// Starts a paint: validates the window first (so what the paint invalidates again is painted
+// by the next WM_PAINT), then sends WM_ERASEBKGND when the invalidation asked for erasing
+// (ps->fErase is TRUE when that was left undone), and returns a device context clipped to the
+// update rectangle (ps->rcPaint, empty when nothing was invalid). NULL for no window or a
+// NULL ps.
 HDC BeginPaint(HWND window, PAINTSTRUCT* ps);
+// Ends the paint BeginPaint started and lets the presentation show the new pixels. FALSE
+// when ps holds no context of this window's paint.
 BOOL EndPaint(HWND window, const PAINTSTRUCT* ps);
 
 // The default handling of a message:
-// - WM_ERASEBKGND fills the update area with the class background brush, returns 1;
+// - WM_ERASEBKGND fills the context's area (the update rectangle during a paint) with the
+//   class background brush and returns 1; 0 for a class without one;
+// - WM_PAINT validates the window through BeginPaint and EndPaint (erasing as they do), so
+//   that WM_PAINT does not come again and again;
 // - WM_SYSCOMMAND SC_CLOSE (the system menu's Close, or Alt+F4) sends WM_CLOSE;
 //   SC_MOVE lets the presentation move the window;
 // - WM_CLOSE destroys the window;
@@ -371,7 +393,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Queues a message for the window; FALSE for a window that does not exist.
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Calls the window's procedure at once and returns its result (0 for no window).
+// Calls the window's procedure at once and returns its result (0 for no window). The window
+// may be destroyed by the time it returns.
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Takes the next message: posted messages first, in order; then WM_QUIT once
@@ -388,7 +411,8 @@ LRESULT DispatchMessage(const MSG* msg);
 // (both 0: any) without waiting; paints and timers are not looked at. TRUE and the message
 // when one is queued, removed from the queue with PM_REMOVE, left there with PM_NOREMOVE.
 BOOL PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT remove);
-// Makes GetMessage return WM_QUIT with the exit code as its word parameter.
+// Makes GetMessage return WM_QUIT with the exit code as its word parameter, once the queue
+// of posted messages is empty.
 void PostQuitMessage(int exitCode);
 
 // ---------------------------------------------------------------------------------------------
@@ -406,26 +430,30 @@ BOOL KillTimer(HWND window, UINT id);
 // Menus
 // ---------------------------------------------------------------------------------------------
 
-// The window's system menu. The platform's menu holds "&Restore", "&Move", "&Size",
-// "Mi&nimize", "Ma&ximize", a separator and "&Close\tAlt+F4"; deleting the first five and
-// Close leaves "&Move" and a separator. revert TRUE
-// restores the platform's menu and returns NULL.
+// The window's system menu, made on the first call and the same handle afterwards. The
+// platform's menu holds "&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", a separator
+// and "&Close\tAlt+F4"; deleting the first five and Close leaves "&Move" and a separator.
+// revert TRUE restores the platform's menu and returns NULL. NULL for no window.
 HMENU GetSystemMenu(HWND window, BOOL revert);
 // Appends an item: MF_SEPARATOR, or a text with MF_CHECKED / MF_GRAYED; id is the command.
+// FALSE for no menu.
 BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text);
-// The older form of the same; only MF_APPEND is offered.
+// The older form of the same; only MF_APPEND is offered (FALSE without it).
 BOOL ChangeMenu(HMENU menu, UINT command, LPCSTR newItem, UINT newId, UINT flags);
-// Deletes an item by command (MF_BYCOMMAND) or by position from 0 (MF_BYPOSITION).
+// Deletes an item by command (MF_BYCOMMAND) or by position from 0 (MF_BYPOSITION). FALSE
+// when there is no such menu or item.
 BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
 // Sets or clears the check mark of an item (by command unless MF_BYPOSITION); returns the
 // previous check state, or (UINT)-1 when there is no such item.
 UINT CheckMenuItem(HMENU menu, UINT item, UINT check);
 // The state flags of an item (MF_CHECKED, MF_GRAYED, MF_SEPARATOR), or (UINT)-1.
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+// The count of items, separators included; -1 for no menu.
 int GetMenuItemCount(HMENU menu);
 // The command of the item at a position; (UINT)-1 for a separator or no item.
 UINT GetMenuItemID(HMENU menu, int position);
-// Copies at most size - 1 bytes of an item's text; returns the count.
+// Copies at most size - 1 bytes of an item's text, never cutting a character, always
+// terminated (for size > 0); returns the count, 0 and an empty text for no such item.
 int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
 
 // ---------------------------------------------------------------------------------------------
@@ -439,7 +467,8 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
 // to the loop outside.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 
-// A procedure instance is the procedure itself here; kept for the calls' shape.
+// A procedure instance is the procedure itself here; kept for the calls' shape. Make returns
+// the procedure; Free does nothing.
 FARPROC MakeProcInstance(DialogProcedure procedure, HINSTANCE instance);
 void FreeProcInstance(FARPROC procedure);
 
@@ -454,11 +483,15 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC proce
 int DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, FARPROC procedure,
                    LPARAM param);
 // Ends the modal dialog with the result; DialogBox returns once the procedure returns.
+// FALSE for no dialog.
 BOOL EndDialog(HWND dialog, int result);
 
-// Checks control `check` and removes the check of every other identifier from first to last.
+// Checks control `check` and removes the check of every other identifier from first to last;
+// the presentation shows each mark that changed. FALSE for no dialog.
 BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
+// 1 when the control carries a check mark, 0 when it does not or there is no such control.
 UINT IsDlgButtonChecked(HWND dialog, int id);
+// Sets a control's text (NULL: empty), whole, whatever its length. FALSE for no such control.
 BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text);
 // Copies at most size - 1 bytes of the control's text, never cutting a character; always
 // terminated (for size > 0). Returns the count of bytes copied, 0 for no such control.
@@ -468,29 +501,44 @@ int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size);
 // Drawing
 // ---------------------------------------------------------------------------------------------
 
+// A brush of the colour (its top byte dropped), owned by the caller until DeleteObject. Never
+// fails.
 HBRUSH CreateSolidBrush(COLORREF color);
-// Selects a brush into the device context; returns the one it replaces.
+// Selects a brush into the device context; returns the one it replaces (a new context holds
+// a white stock brush), or NULL for an unknown context or brush.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-// Deletes a brush; FALSE for an unknown object or one selected into a live context.
+// Deletes a brush; FALSE for an unknown object or one selected into a live context. The
+// stock brush is never deleted (TRUE all the same).
 BOOL DeleteObject(HGDIOBJ object);
 // Fills the rectangle with the brush, clipped to the context's area; an empty or inverted
 // rectangle fills nothing. Returns 1, or 0 for a bad context or brush.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
-int SetBkMode(HDC dc, int mode);               // returns the previous mode
-COLORREF SetBkColor(HDC dc, COLORREF color);   // returns the previous colour
-COLORREF SetTextColor(HDC dc, COLORREF color); // returns the previous colour (default black)
-// Draws length bytes of text with its top-left corner at (x, y) in the system font.
+// The background mode (TRANSPARENT or OPAQUE; OPAQUE for a new context) and colours of a
+// context. Each returns the previous value, or 0 for an unknown context (and SetBkMode for a
+// mode that is neither).
+int SetBkMode(HDC dc, int mode);
+COLORREF SetBkColor(HDC dc, COLORREF color);   // white for a new context
+COLORREF SetTextColor(HDC dc, COLORREF color); // black for a new context
+// Draws the first length bytes of text (fewer when a NUL comes first) with its top-left
+// corner at (x, y) in the system font and the text colour, clipped to the context's area.
+// FALSE for an unknown context, a NULL text or a negative length.
 BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int length);
+// The system font's measures, as the presentation reports them. FALSE for an unknown context
+// or a NULL metrics.
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics);
 
-// Moves the client area's pixels by (dx, dy) (rect and clip must be NULL) and adds the
-// uncovered band to the update region, with erasing.
+// Moves the client area's pixels by (dx, dy) (rect and clip must be NULL): the update region
+// moves with them, and the band they uncovered is added to it, with erasing. Does nothing
+// for no window or no movement.
 void ScrollWindow(HWND window, int dx, int dy, const RECT* rect, const RECT* clip);
-// Sets the range of the window's scroll bar; a range of 0 to 0 hides the bar. Here and in
-// SetScrollPos the presentation redraws the bar only when redraw is TRUE.
+// Sets the range of the window's scroll bar (SB_VERT or SB_HORZ); a range of 0 to 0 hides
+// the bar, and the thumb is kept within the new range. Here and in SetScrollPos the
+// presentation redraws the bar only when redraw is TRUE. No window or bar: nothing is done.
 void SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
-// Sets the thumb position, kept within the range; returns the previous position.
+// Sets the thumb position, kept within the range; returns the previous position (0 for no
+// window or bar).
 int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
+// The thumb position, and the range (each pointer may be NULL); 0 for no window or bar.
 int GetScrollPos(HWND window, int bar);
 void GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
 
@@ -502,7 +550,8 @@ void GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 // A stock cursor (instance NULL, IDC_ARROW or IDC_WAIT), or NULL.
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
-// Makes the cursor the one shown over the program's windows; returns the previous one.
+// Makes the cursor the one shown over the program's windows (NULL: the arrow); returns the
+// previous one (the arrow before any call).
 HCURSOR SetCursor(HCURSOR cursor);
 // Raises (TRUE) or lowers (FALSE) the cursor's show count; returns the new count.
 int ShowCursor(BOOL show);
@@ -513,8 +562,8 @@ int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 
 // printf-style formatting into buffer of `size` bytes, never cutting a character, always
 // terminated; conversions %s %c %d %u %x %ld %lu %lx with flags 0 and -, a width and a
-// precision for %s. Returns the length written. wsprintf assumes 1024 bytes, like the
-// original; use wsnprintf wherever the texts can be long.
+// precision for %s. Returns the length written. wsprintf assumes a buffer of 1024 bytes; use
+// wsnprintf wherever the texts can be long.
 int wsnprintf(LPSTR buffer, int size, LPCSTR format, ...) __attribute__((format(printf, 3, 4)));
 int wsprintf(LPSTR buffer, LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -523,20 +572,29 @@ int wsprintf(LPSTR buffer, LPCSTR format, ...) __attribute__((format(printf, 2, 
 int strcmpi(LPCSTR a, LPCSTR b);
 
 // ---------------------------------------------------------------------------------------------
-// The profile (the settings file, see design: $HOURVEX_WININI, else
-// $XDG_CONFIG_HOME/hourvex/win.ini, else ~/.config/hourvex/win.ini)
+// The profile: the settings file $HOURVEX_WININI, else $XDG_CONFIG_HOME/hourvex/win.ini
+// (an absolute XDG_CONFIG_HOME only), else ~/.config/hourvex/win.ini. Section and key names
+// match without regard to the letters A to Z and to blanks at their ends; the first section
+// of a name and its first key of a name count. A file that is missing or cannot be read (not
+// a regular file, larger than 64 MiB, a read error) reads as one with no keys.
 // ---------------------------------------------------------------------------------------------
 
-// The key's value, or the default when the key or section is absent; a key present with an
-// empty value reads as empty. Blanks around the value are dropped; a value in double quotes
-// is read without them. At most size - 1 bytes are stored, never cutting a character, always
-// terminated. Returns the count stored.
+// The key's value, or the default (NULL: empty) when the key or section is absent or a name
+// is NULL; a key present with an empty value reads as empty. Blanks around the value are
+// dropped; a value in double quotes is read without them; a NUL in the file ends the value.
+// At most size - 1 bytes are stored, never cutting a character, always terminated. Returns
+// the count stored (0 for a NULL buffer or a size of 0 or less).
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size);
-// The key's value read as an optional minus sign and leading decimal digits, or the default
-// when the key is absent or has no digits.
+// The key's value read as an optional minus sign and leading decimal digits (saturated at
+// INT_MIN and INT_MAX), or the default when the key is absent or has no digits.
 int GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue);
 // Sets the key (creating section and key as needed), keeping every other line of the file,
-// and replaces the file atomically; creates a missing folder. FALSE when it could not write.
+// its line endings and the spelling of the key's own line, and replaces the file atomically
+// (a link is followed, so it survives); creates a missing folder. A value with blanks at its
+// ends or a leading double quote is written quoted, so it reads back as it was. FALSE, with
+// the file as it was, for a NULL argument, a line break in any of them, an empty name, a ']'
+// in the section or a '=' in the key, a key that begins with '[', ';' or '#', a file that
+// exists but cannot be read, or a folder or file that cannot be written.
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 // The settings file's name as the profile calls use it now, for messages: at most size - 1
 // bytes, never cutting a character, always terminated. Returns the count stored.
@@ -566,12 +624,15 @@ HFILE CreateNewFile(LPCSTR name, unsigned mode);
 // the folder could not be flushed (a crash may then bring back the old bytes).
 int ReplaceFileAtomically(LPCSTR name, LPCSTR temporary, const void* bytes, UINT count, int mode);
 inline constexpr int KEEP_UMASK_MODE = -1;
-// Read and write return the count of bytes moved (a short count is not an error).
+// Read and write return the count of bytes moved (a short count is not an error; 0 from
+// _lread is the end of the file), or -1. A count above INT_MAX moves at most INT_MAX.
 int _lread(HFILE file, void* buffer, UINT count);
 int _lwrite(HFILE file, const void* buffer, UINT count);
-// Moves to offset from FILE_BEGIN, FILE_CURRENT or FILE_END; returns the new position.
+// Moves to offset from FILE_BEGIN, FILE_CURRENT or FILE_END; returns the new position, or -1
+// (EOVERFLOW past 2 GiB, which a LONG cannot hold).
 LONG _llseek(HFILE file, LONG offset, int origin);
-HFILE _lclose(HFILE file);   // 0 when closed
+// Closes the file: 0, or -1 when the close reported an error; the handle is gone either way.
+HFILE _lclose(HFILE file);
 // Flushes the file's data to the disk; 0 or -1.
 int _lcommit(HFILE file);
 // Cuts (or extends) the file to length bytes; 0 or -1.
@@ -654,7 +715,7 @@ int syncfolder(LPCSTR name);
 // Resources, as plain tables (resources/ defines the program's own)
 // ---------------------------------------------------------------------------------------------
 
-// An icon: 32 rows of 32 palette letters, one per pixel, in the 16 colours of the original
+// An icon: 32 rows of 32 palette letters, one per pixel, in the 16 colours of a VGA
 // display: 'k' black, 'r' dark red, 'g' dark green, 'y' dark yellow, 'b' dark blue,
 // 'm' dark magenta, 'c' dark cyan, 'w' light grey, 'K' dark grey, 'R' red, 'G' bright green,
 // 'Y' yellow, 'B' blue, 'M' magenta, 'C' cyan, 'W' white.

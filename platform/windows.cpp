@@ -25,8 +25,8 @@ const ClassRecord* ClassOf(const WindowRecord& window) {
 namespace {
 
 RECT OuterRect(int x, int y, int width, int height) {
-    // CW_USEDEFAULT in x places the window at the screen's corner (y is then ignored, as the
-    // original does); in width it gives half the screen each way.
+    // CW_USEDEFAULT in x places the window at the screen's corner (y is then ignored); in
+    // width it gives half the screen each way.
     if (x == CW_USEDEFAULT) x = y = 0;
     if (width == CW_USEDEFAULT) {
         width = Shown().ScreenWidth() / 2;

@@ -112,7 +112,7 @@ TEST(Compare, StrcmpiFoldsOnlyTheLettersAToZ) {
         {"a", "ab", -1},
         {"ab", "a", 1},
         {"a", "B", -1},
-        {"_", "a", -1},                 // folding to lower case, as the original did
+        {"_", "a", -1},                 // folded to lower case, so "_" sorts before the letters
         {"[", "{", -1},
         {"\xFF", "a", 1},               // bytes compare unsigned
     };
