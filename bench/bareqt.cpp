@@ -1,7 +1,7 @@
-// The floor: a Qt 6 Widgets program that shows what Hourvex shows at its smallest and does
-// nothing else: a 64 x 64 frameless window, or with --tray a tray icon. With --text the window
-// also shows a line of text below the square and is sized to it, as Hourvex's fallback window
-// is, so the table can tell what Qt's font system alone costs.
+// bareqt.cpp — the floor: a Qt 6 Widgets program that shows what Hourvex shows at its smallest
+// and does nothing else: a 64 x 64 frameless window, or with --tray a tray icon. With --text
+// the window also shows a line of text below the square and is sized to it, as Hourvex's
+// fallback window is, so the table can tell what Qt's font system alone costs.
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>

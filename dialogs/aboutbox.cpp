@@ -1,4 +1,5 @@
-// The About box: the product, its version, its copyright and where the project lives.
+// aboutbox.cpp — the About box: the product, its version, its copyright and where the project
+// lives.
 #include "dialogs/dialogs.h"
 
 #include "window/window.h"

@@ -1,5 +1,5 @@
-// The log comment dialog: shows a session's date, time and interval and takes a one-line
-// comment for its log line.
+// commentdialog.cpp — the log comment dialog: shows a session's date, time and interval and
+// takes a one-line comment for its log line.
 #include "dialogs/dialogs.h"
 
 #include <cstring>

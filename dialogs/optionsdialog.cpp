@@ -1,5 +1,5 @@
-// The Options dialog: the four choices and the two texts, taken over and written to the
-// settings file only when the dialog ends with Save.
+// optionsdialog.cpp — the Options dialog: the four choices and the two texts, taken over and
+// written to the settings file only when the dialog ends with Save.
 #include "dialogs/dialogs.h"
 
 #include <string_view>

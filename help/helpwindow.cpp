@@ -1,5 +1,5 @@
-// The help window: the help text, read from the string table line by line as it paints,
-// scrolled by line, by page, to either end and by the thumb.
+// helpwindow.cpp — the help window: the help text, read from the string table line by line as
+// it paints, scrolled by line, by page, to either end and by the thumb.
 #include "help/help.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// logfile.cpp — the log file and the incremental log file: the suffix rule, the incremental log
+// file rewritten atomically and read back, and the closing line appended to the log.
 #include "logfiles/logfiles.h"
 
 #include <cstddef>

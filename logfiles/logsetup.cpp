@@ -1,5 +1,5 @@
-// The log chosen and checked while the clock window is created, and the recovery of a session
-// that ended abruptly. Every question is asked before the icon shows.
+// logsetup.cpp — the log chosen and checked while the clock window is created, and the recovery
+// of a session that ended abruptly. Every question is asked before the icon shows.
 #include "logfiles/logfiles.h"
 
 #include <cerrno>

@@ -1,5 +1,5 @@
-// Renders the HOURVEX icon resource into PNG files for the desktop's icon theme. Every pixel of
-// a PNG is a pixel of the resource, never a blend, so no size is blurred:
+// iconpng.cpp — renders the HOURVEX icon resource into PNG files for the desktop's icon theme.
+// Every pixel of a PNG is a pixel of the resource, never a blend, so no size is blurred:
 // - at a multiple of the resource's side, one pixel of the resource becomes a square of pixels;
 // - at any other size, the frame is drawn one pixel wide at the edge of the square and the
 //   reading inside it at the whole scale nearest the size's, centred; where the reading does

@@ -1,3 +1,5 @@
+// settings.cpp — the [Hourvex] keys: each read and judged against its words at start-up, and
+// all written in their order on Save.
 #include "settings/settings.h"
 
 #include <iterator>

@@ -1,3 +1,5 @@
+// clock.cpp — the session clock: the seconds counted at each tick and at a stop, the timer's
+// period, and what each tick makes due.
 #include "timing/timing.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// texts.cpp — the international settings, and the date, time and elapsed texts made with them.
 #include "timing/timing.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The clock window: it lives as an icon for the whole run, and everything after start-up
-// reaches the program here as a message.
+// clockwindow.cpp — the clock window: it lives as an icon for the whole run, and everything
+// after start-up reaches the program here as a message.
 #include "window/window.h"
 
 #include "dialogs/dialogs.h"

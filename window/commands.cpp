@@ -1,4 +1,4 @@
-// The clock and log commands of the system menu.
+// commands.cpp — the clock and log commands of the system menu.
 #include "window/window.h"
 
 #include "logfiles/logfiles.h"

@@ -1,5 +1,6 @@
-// The clock face: segment digits on a grid of 32 x 32 cells that covers the client area, so
-// the face scales with the icon size in whole pixels and a 32 x 32 icon has one-pixel cells.
+// face.cpp — the clock face: segment digits on a grid of 32 x 32 cells that covers the client
+// area, so the face scales with the icon size in whole pixels and a 32 x 32 icon has one-pixel
+// cells.
 #include "window/window.h"
 
 #include "timing/timing.h"

@@ -1,5 +1,6 @@
-// Start-up: the command line becomes the log name, the settings are read in the order the log
-// set-up depends on, and the clock window lives as an icon until the message loop ends.
+// winmain.cpp — start-up: the command line becomes the log name, the settings are read in the
+// order the log set-up depends on, and the clock window lives as an icon until the message loop
+// ends.
 #include "window/window.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// clockicon.cpp — the clock window shown as its icon: the tray icon with its face and tooltip,
+// or the small frameless window where no tray exists, and the clicks on either.
 #include "platform/qt/desktop.h"
 
 #include <QtGui/QCloseEvent>

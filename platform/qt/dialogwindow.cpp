@@ -1,3 +1,6 @@
+// dialogwindow.cpp — a dialog built from its template: one widget per control, in template
+// order, mirroring the core's texts and marks and turning clicks, typing and keys into the
+// core's input calls.
 #include "platform/qt/desktop.h"
 
 #include <QtGui/QCloseEvent>

@@ -1,3 +1,5 @@
+// framewindow.cpp — a window shown open (the help window): its frame, its pixels, its scroll
+// bar and its keys.
 #include "platform/qt/desktop.h"
 
 #include <QtCore/QSignalBlocker>

@@ -1,3 +1,5 @@
+// geometry.cpp — what the views share: dialog units, pixels as images, placing on the screen,
+// keys and mnemonics.
 #include "platform/qt/desktop.h"
 
 #include <QtGui/QFontMetrics>

@@ -1,3 +1,5 @@
+// messagebox.cpp — a message box: the buttons of its style, its keys, and the answer given to
+// the core.
 #include "platform/qt/desktop.h"
 
 #include <QtGui/QCloseEvent>

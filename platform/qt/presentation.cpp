@@ -1,3 +1,5 @@
+// presentation.cpp — the desktop presentation itself: the event loop and the clock, and a view
+// for each window, dialog and message box the core opens.
 #include "platform/qt/desktop.h"
 
 #include <QtCore/QCoreApplication>

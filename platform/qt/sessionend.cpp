@@ -1,3 +1,5 @@
+// sessionend.cpp — the end of the desktop session and the termination signals, both reaching
+// the core as the end of the session.
 #include "platform/qt/desktop.h"
 
 #include <QtGui/QGuiApplication>

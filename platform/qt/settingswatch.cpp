@@ -1,3 +1,5 @@
+// settingswatch.cpp — the settings file on disk watched, so a change to it (also by replace)
+// reaches the core.
 #include "platform/qt/desktop.h"
 
 #include <QtCore/QDir>

@@ -1,6 +1,7 @@
-// Whole runs of Hourvex with the log and its folder on a small real file system that fills
-// up, turns read-only, or whose folder can no longer change, during the run. Every time the
-// program cannot save, a message says so, and what was saved before waits for the next start.
+// disk_test.cpp — whole runs of Hourvex with the log and its folder on a small real file system
+// that fills up, turns read-only, or whose folder can no longer change, during the run. Every
+// time the program cannot save, a message says so, and what was saved before waits for the next
+// start.
 #include <gtest/gtest.h>
 
 #include <cerrno>

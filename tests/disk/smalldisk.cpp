@@ -1,3 +1,5 @@
+// smalldisk.cpp — a small tmpfs mounted in a private mount namespace, which a test can fill,
+// free and remount read-only.
 #include "tests/disk/smalldisk.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-// The log comment dialog over arbitrary texts, through the real dialog and its template: its
-// three fields show the first three blank-separated pieces of the parameter text (as far as
-// the dialog's copy holds it), and Save stores the typed comment cut to 79 bytes of whole
-// characters.
+// comment_fuzz.cpp — the log comment dialog over arbitrary texts, through the real dialog and
+// its template: its three fields show the first three blank-separated pieces of the parameter
+// text (as far as the dialog's copy holds it), and Save stores the typed comment cut to 79
+// bytes of whole characters.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

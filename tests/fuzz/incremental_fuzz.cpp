@@ -1,6 +1,6 @@
-// ReadIncrementalLog over arbitrary bytes: nothing is read or written out of bounds, and an
-// entry found is the first three blank-separated tokens of the 80 bytes read, each non-empty,
-// the third cut only where the read cut a character.
+// incremental_fuzz.cpp — ReadIncrementalLog over arbitrary bytes: nothing is read or written
+// out of bounds, and an entry found is the first three blank-separated tokens of the 80 bytes
+// read, each non-empty, the third cut only where the read cut a character.
 #include <cstdint>
 #include <cstring>
 #include <string>

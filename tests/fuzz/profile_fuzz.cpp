@@ -1,7 +1,7 @@
-// The settings store over an arbitrary settings file, parsed and edited in memory as the
-// profile calls do between reading the file and replacing it. A read never fails, stores at
-// most size - 1 bytes and terminates them; a write is either refused or reads back exactly
-// what was written, and every other key reads as it did before.
+// profile_fuzz.cpp — the settings store over an arbitrary settings file, parsed and edited in
+// memory as the profile calls do between reading the file and replacing it. A read never fails,
+// stores at most size - 1 bytes and terminates them; a write is either refused or reads back
+// exactly what was written, and every other key reads as it did before.
 #include <cstdint>
 #include <cstring>
 #include <string>

@@ -1,6 +1,6 @@
-// The suffix rule over arbitrary names of up to 143 bytes: the incremental log file's name
-// always fits and terminates, always carries the refused suffix, keeps the name up to its
-// suffix, and is neither an acceptable log's own name nor its temporary's.
+// suffix_fuzz.cpp — the suffix rule over arbitrary names of up to 143 bytes: the incremental
+// log file's name always fits and terminates, always carries the refused suffix, keeps the name
+// up to its suffix, and is neither an acceptable log's own name nor its temporary's.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

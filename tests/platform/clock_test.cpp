@@ -1,5 +1,5 @@
-// Calendar time comes from the presentation's clock; localtime follows the time zone of the
-// moment and holds past 2038.
+// clock_test.cpp — calendar time comes from the presentation's clock; localtime follows the
+// time zone of the moment and holds past 2038.
 #include <cstdlib>
 #include <ctime>
 #include <optional>

@@ -1,5 +1,5 @@
-// Modal dialogs and message boxes: templates, controls, the owner's disabling, and the loop
-// that keeps timers running while they are open.
+// dialogs_test.cpp — modal dialogs and message boxes: templates, controls, the owner's
+// disabling, and the loop that keeps timers running while they are open.
 #include "tests/platform/harness.h"
 
 #include <gtest/gtest-spi.h>

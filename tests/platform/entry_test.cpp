@@ -1,5 +1,5 @@
-// The entry point hands WinMain the arguments joined by single blanks, and refuses a command
-// line too long for the log name rather than cut it to another file's name.
+// entry_test.cpp — the entry point hands WinMain the arguments joined by single blanks, and
+// refuses a command line too long for the log name rather than cut it to another file's name.
 #include <cstring>
 #include <string>
 #include <vector>

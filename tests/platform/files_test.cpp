@@ -1,5 +1,5 @@
-// The file calls: what the log files rely on, the status query that decides by the mode
-// bits, and the fault seam.
+// files_test.cpp — the file calls: what the log files rely on, the status query that decides by
+// the mode bits, and the fault seam.
 #include <cerrno>
 #include <functional>
 #include <set>

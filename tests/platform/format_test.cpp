@@ -1,5 +1,5 @@
-// Formatting by the printf rules the program relies on, cut at a character boundary, and the
-// comparison that folds only A to Z.
+// format_test.cpp — formatting by the printf rules the program relies on, cut at a character
+// boundary, and the comparison that folds only A to Z.
 #include <climits>
 #include <cstdio>
 #include <cstring>

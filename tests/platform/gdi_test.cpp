@@ -1,5 +1,5 @@
-// Drawing on a window's pixels: clipping of fills, erasing with the class brush, brushes in
-// use, scrolling pixels and text, scroll bars, icons and strings.
+// gdi_test.cpp — drawing on a window's pixels: clipping of fills, erasing with the class brush,
+// brushes in use, scrolling pixels and text, scroll bars, icons and strings.
 #include "tests/platform/harness.h"
 
 #include <cstring>

@@ -1,5 +1,5 @@
-// What a person's input turns into: the messages each input call posts or sends, and the
-// refusals while a window is disabled.
+// input_test.cpp — what a person's input turns into: the messages each input call posts or
+// sends, and the refusals while a window is disabled.
 #include "tests/platform/harness.h"
 
 namespace {

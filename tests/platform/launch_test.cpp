@@ -1,5 +1,5 @@
-// Program launch without a shell: the words and the file name reach the program exactly,
-// missing programs are failures, and no child is left behind as a zombie.
+// launch_test.cpp — program launch without a shell: the words and the file name reach the
+// program exactly, missing programs are failures, and no child is left behind as a zombie.
 #include <chrono>
 #include <filesystem>
 #include <fstream>

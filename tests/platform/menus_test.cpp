@@ -1,5 +1,5 @@
-// The system menu: the platform's items, building a command menu from it, marks and greying,
-// and which choices reach the window.
+// menus_test.cpp — the system menu: the platform's items, building a command menu from it,
+// marks and greying, and which choices reach the window.
 #include "tests/platform/harness.h"
 
 namespace {

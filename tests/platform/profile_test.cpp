@@ -1,5 +1,5 @@
-// The profile calls over a real INI file: reading, writing, what survives a write, and what
-// a failed write leaves behind.
+// profile_test.cpp — the profile calls over a real INI file: reading, writing, what survives a
+// write, and what a failed write leaves behind.
 #include <cerrno>
 #include <climits>
 #include <string>

@@ -1,5 +1,5 @@
-// The message queue and the timers: what GetMessage gives in which order, and how timers are
-// delivered, coalesced, killed and refused.
+// queue_test.cpp — the message queue and the timers: what GetMessage gives in which order, and
+// how timers are delivered, coalesced, killed and refused.
 #include "tests/platform/harness.h"
 
 namespace {

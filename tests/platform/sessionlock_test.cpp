@@ -1,5 +1,6 @@
-// The session lock: one holder per file however the file is named, another process told
-// apart from a free lock, and a runtime folder that cannot be trusted never used.
+// sessionlock_test.cpp — the session lock: one holder per file however the file is named,
+// another process told apart from a free lock, and a runtime folder that cannot be trusted
+// never used.
 #include <functional>
 #include <string>
 

@@ -1,5 +1,5 @@
-// The About box in whole runs: what it shows, the three ways to close it, and the clock that
-// goes on counting behind it.
+// about_test.cpp — the About box in whole runs: what it shows, the three ways to close it, and
+// the clock that goes on counting behind it.
 #include <gtest/gtest.h>
 
 #include <functional>

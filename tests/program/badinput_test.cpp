@@ -1,8 +1,8 @@
-// Bad input tried on purpose, in whole runs: settings files, incremental log files, log names,
-// command lines and editor settings that nobody would type but a disk, a crash, another
-// program or a script can leave. Every run ends with a clear message or the usual fallback,
-// never a crash or a hang, and writes nothing but the files it names. Each case prints what it
-// tried.
+// badinput_test.cpp — bad input tried on purpose, in whole runs: settings files, incremental
+// log files, log names, command lines and editor settings that nobody would type but a disk, a
+// crash, another program or a script can leave. Every run ends with a clear message or the
+// usual fallback, never a crash or a hang, and writes nothing but the files it names. Each case
+// prints what it tried.
 #include <gtest/gtest.h>
 
 #include <algorithm>

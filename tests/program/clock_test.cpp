@@ -1,3 +1,5 @@
+// clock_test.cpp — the session clock on its own: the seconds counted, saturation, rollover, the
+// autosave and repaint each tick makes due.
 #include "platform/testing.h"
 #include "tests/scripted/scripted.h"
 #include "timing/timing.h"

@@ -1,5 +1,6 @@
-// Whole runs of Hourvex under the scripted presentation: start-up, the log set-up and crash
-// recovery, the clock and log commands, closing and the end of the desktop session.
+// clockwindow_test.cpp — whole runs of Hourvex under the scripted presentation: start-up, the
+// log set-up and crash recovery, the clock and log commands, closing and the end of the desktop
+// session.
 #include <gtest/gtest.h>
 
 #include <cerrno>

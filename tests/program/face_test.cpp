@@ -1,5 +1,5 @@
-// The clock face's pixels, against a model drawn independently of the segment tables: each
-// digit as a 5 x 10 picture, the face as cells, the frame in pixels.
+// face_test.cpp — the clock face's pixels, against a model drawn independently of the segment
+// tables: each digit as a 5 x 10 picture, the face as cells, the frame in pixels.
 #include <gtest/gtest.h>
 
 #include <string>

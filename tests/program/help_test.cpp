@@ -1,6 +1,7 @@
-// The help window in whole runs: where it opens, what each row shows, scrolling from the keys
-// and the scroll bar with its clamping at both ends, windows less than a line high or taller
-// than the document, two windows sharing one scroll state, and the keys that close it.
+// help_test.cpp — the help window in whole runs: where it opens, what each row shows, scrolling
+// from the keys and the scroll bar with its clamping at both ends, windows less than a line
+// high or taller than the document, two windows sharing one scroll state, and the keys that
+// close it.
 #include <gtest/gtest.h>
 
 #include <functional>

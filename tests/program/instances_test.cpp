@@ -1,5 +1,5 @@
-// Two Hourvex on one log: the second is told and leaves the first one's files alone; a lock
-// that nobody holds any more, or none that can be made, changes nothing.
+// instances_test.cpp — two Hourvex on one log: the second is told and leaves the first one's
+// files alone; a lock that nobody holds any more, or none that can be made, changes nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// logfile_test.cpp — the log file and the incremental log file: the suffix rule, the
+// incremental name, and what each file holds byte for byte.
 #include "logfiles/logfiles.h"
 #include "platform/testing.h"
 #include "tests/program/fixture.h"

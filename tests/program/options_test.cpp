@@ -1,6 +1,6 @@
-// The Options dialog in whole runs: what it shows, what a Save writes to the settings file and
-// in which order, what a Cancel leaves alone, the refused log file name, and the clock's
-// period following a new format.
+// options_test.cpp — the Options dialog in whole runs: what it shows, what a Save writes to the
+// settings file and in which order, what a Cancel leaves alone, the refused log file name, and
+// the clock's period following a new format.
 #include <gtest/gtest.h>
 
 #include <cerrno>

@@ -1,5 +1,5 @@
-// The program's resources as data: the help text's shape, the dialog templates' controls, the
-// icon's pixels, and the table the platform finds them in.
+// resources_test.cpp — the program's resources as data: the help text's shape, the dialog
+// templates' controls, the icon's pixels, and the table the platform finds them in.
 #include <gtest/gtest.h>
 
 #include <algorithm>

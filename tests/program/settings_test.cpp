@@ -1,3 +1,5 @@
+// settings_test.cpp — the [Hourvex] keys read and written: the words of each choice, the texts'
+// defaults and capacities, and the order of a Save.
 #include "logfiles/logfiles.h"
 #include "settings/settings.h"
 #include "tests/program/fixture.h"

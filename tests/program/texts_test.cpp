@@ -1,3 +1,4 @@
+// texts_test.cpp — the date, time and elapsed texts in every format and with every separator.
 #include "tests/program/fixture.h"
 #include "tests/scripted/scripted.h"
 #include "timing/timing.h"

@@ -1,6 +1,6 @@
-// Dialogs built from their templates: controls where the template puts them, the dialog where
-// its template and its owner put it, and a person's clicks, typing and keys reaching the
-// dialog procedure, whose word alone sets what the controls show.
+// dialog_test.cpp — dialogs built from their templates: controls where the template puts them,
+// the dialog where its template and its owner put it, and a person's clicks, typing and keys
+// reaching the dialog procedure, whose word alone sets what the controls show.
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>

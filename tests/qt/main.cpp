@@ -1,5 +1,5 @@
-// The Qt tests start their own QApplication, on the offscreen platform unless told otherwise,
-// so they run without a display (also when the build lists them).
+// main.cpp — the Qt tests start their own QApplication, on the offscreen platform unless told
+// otherwise, so they run without a display (also when the build lists them).
 #include <QtWidgets/QApplication>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-// The clock's system menu as a popup: what it shows is the core's menu, choosing an item is
-// the core's command, and a click opens it only while the clock takes input.
+// menu_test.cpp — the clock's system menu as a popup: what it shows is the core's menu,
+// choosing an item is the core's command, and a click opens it only while the clock takes
+// input.
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 

@@ -1,5 +1,5 @@
-// Message boxes: the buttons of each style, the default caption, and which answer a click or
-// a key gives; the box closes when the core has its answer.
+// messagebox_test.cpp — message boxes: the buttons of each style, the default caption, and
+// which answer a click or a key gives; the box closes when the core has its answer.
 #include <QtTest/QTest>
 
 #include "tests/qt/desk.h"

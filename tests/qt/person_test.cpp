@@ -1,6 +1,7 @@
-// What a person does in a dialog or a message box, one test body run on both presentations:
-// the scripted one the program tests use, and the desktop offscreen. Both must give the
-// program the same messages, so that what the program tests prove holds on the desktop too.
+// person_test.cpp — what a person does in a dialog or a message box, one test body run on both
+// presentations: the scripted one the program tests use, and the desktop offscreen. Both must
+// give the program the same messages, so that what the program tests prove holds on the desktop
+// too.
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>

@@ -1,5 +1,5 @@
-// What reaches the clock window from outside: the end of the session by signal, a change of
-// the settings file on disk, and its own timers on time.
+// session_test.cpp — what reaches the clock window from outside: the end of the session by
+// signal, a change of the settings file on disk, and its own timers on time.
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QCursor>

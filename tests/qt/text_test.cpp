@@ -1,5 +1,5 @@
-// Text drawn by the desktop: into the window's pixels, only within the clip, and leaving the
-// pixels in the core's form.
+// text_test.cpp — text drawn by the desktop: into the window's pixels, only within the clip,
+// and leaving the pixels in the core's form.
 #include "tests/qt/desk.h"
 
 namespace qt_test {

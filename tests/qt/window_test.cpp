@@ -1,6 +1,6 @@
-// The windows on the screen: the fallback window shows the clock's pixels and moves where it is
-// dragged; the help window keeps the place and size the program gave it, and its scroll bar
-// and keys send the program's codes while only the program moves the thumb.
+// window_test.cpp — the windows on the screen: the fallback window shows the clock's pixels and
+// moves where it is dragged; the help window keeps the place and size the program gave it, and
+// its scroll bar and keys send the program's codes while only the program moves the thumb.
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>

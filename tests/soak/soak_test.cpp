@@ -1,9 +1,9 @@
-// The crash soak: Hourvex runs in a child process with a log in use and an autosave every 3
-// minutes on a clock that runs as fast as the machine allows, and is killed with SIGKILL at
-// random moments, many of them inside an autosave; each next start merges what the killed one
-// left. After every kill the incremental log file is absent or one whole entry, the log has
-// only grown by whole lines, and no session is logged shorter than its last completed
-// autosave.
+// soak_test.cpp — the crash soak: Hourvex runs in a child process with a log in use and an
+// autosave every 3 minutes on a clock that runs as fast as the machine allows, and is killed
+// with SIGKILL at random moments, many of them inside an autosave; each next start merges what
+// the killed one left. After every kill the incremental log file is absent or one whole entry,
+// the log has only grown by whole lines, and no session is logged shorter than its last
+// completed autosave.
 //
 // HOURVEX_SOAK_SECONDS sets the time spent killing (110 by default); HOURVEX_SOAK_SEED
 // repeats a run's random choices.

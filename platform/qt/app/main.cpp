@@ -1,4 +1,4 @@
-// The desktop program: Hourvex on Qt 6 Widgets.
+// main.cpp — the desktop program: Hourvex on Qt 6 Widgets.
 #include <QtWidgets/QApplication>
 
 #include <cstdio>

@@ -1,7 +1,8 @@
-// The whole program for the crash soak, on a clock that runs as fast as the machine allows:
-// every wait for input jumps straight to the next timer, every message box is answered at
-// once (Yes to a question, OK otherwise), and each step of what the program has saved is
-// written to a progress file for the parent, which kills this process at random moments.
+// soakchild.cpp — the whole program for the crash soak, on a clock that runs as fast as the
+// machine allows: every wait for input jumps straight to the next timer, every message box is
+// answered at once (Yes to a question, OK otherwise), and each step of what the program has
+// saved is written to a progress file for the parent, which kills this process at random
+// moments.
 //
 // Started as: hourvex_soak_child LOGNAME, in the folder of the log, with
 //   HOURVEX_SOAK_START     the virtual clock's first moment, in seconds since 1970
