@@ -1,5 +1,5 @@
-// Whole runs that meet the end of the desktop session: every request is acted on, whatever is
-// open, and the program ends with the session logged or kept, never lost.
+// sessionend_test.cpp — whole runs that meet the end of the desktop session: every request is
+// acted on, whatever is open, and the program ends with the session logged or kept, never lost.
 #include <gtest/gtest.h>
 
 #include <cerrno>
