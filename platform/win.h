@@ -601,6 +601,25 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 int GetProfileFileName(LPSTR buffer, int size);
 
 // ---------------------------------------------------------------------------------------------
+// The user's locale: the facts the original system kept in the settings file's [intl]
+// section, as the locale the environment names gives them (LC_ALL, else LC_TIME or
+// LC_NUMERIC, else LANG). A locale that is not installed reads as the C locale.
+// ---------------------------------------------------------------------------------------------
+
+inline constexpr UINT LOCALE_TIME_NAME = 0;       // the LC_TIME locale's name: "de_DE.UTF-8", "C.UTF-8"; POSIX reads as "C"
+inline constexpr UINT LOCALE_DATE_PICTURE = 1;    // its date in strftime conversions: "%d.%m.%Y"
+inline constexpr UINT LOCALE_TIME_PICTURE = 2;    // its time: "%H:%M:%S", "%T", "%r"
+inline constexpr UINT LOCALE_12HOUR_PICTURE = 3;  // its 12-hour time, which "%r" stands for; may be empty
+inline constexpr UINT LOCALE_AM = 4;              // its morning marker; may be empty
+inline constexpr UINT LOCALE_PM = 5;              // its afternoon marker; may be empty
+inline constexpr UINT LOCALE_DECIMAL = 6;         // the LC_NUMERIC locale's decimal separator
+
+// Copies the locale's text of that item, in UTF-8, into buffer: at most size - 1 bytes,
+// never cutting a character, always terminated (for size > 0). Returns the count copied; 0
+// and an empty text for an unknown item or a text the locale's code set cannot give.
+int GetLocaleText(UINT item, LPSTR buffer, int size);
+
+// ---------------------------------------------------------------------------------------------
 // Files. Names are relative to the current folder unless absolute. Every call fails with -1
 // (HFILE_ERROR) and leaves errno set.
 // ---------------------------------------------------------------------------------------------

@@ -8,7 +8,7 @@ build="${HOURVEX_BUILD:-$top/build}"
 run_packages=(cmake ninja-build g++ qt6-base-dev)
 test_packages=(libgtest-dev libgmock-dev
                xvfb xdotool imagemagick trayer faketime twm x11-utils
-               clang libclang-rt-dev
+               clang libclang-rt-dev locales
                dpkg-dev lintian appstream desktop-file-utils mandoc)
 package_packages=(dpkg-dev)
 

@@ -1,8 +1,17 @@
 // texts.cpp — the international settings, and the date, time and elapsed texts made with them.
 #include "timing/timing.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/utf8.h"
 
 IntlSettings Intl;
 
@@ -21,31 +30,274 @@ std::int16_t Narrow16(int value) {
 // The last two digits of the year, also for a year before 1900.
 int TwoDigitYear(int yearsSince1900) { return ((yearsSince1900 % 100) + 100) % 100; }
 
+// ---- the locale's defaults ----
+
+IntlSettings OriginalDefaults() {
+    IntlSettings d{};
+    std::strcpy(d.sDate, "/");
+    std::strcpy(d.sTime, ":");
+    std::strcpy(d.s1159, "AM");
+    std::strcpy(d.s2359, "PM");
+    std::strcpy(d.sDecimal, ".");
+    return d;
+}
+
+bool IsCLocale(const char* name) {
+    return name[0] == '\0' || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0 ||
+           std::strncmp(name, "C.", 2) == 0;
+}
+
+// The code point of a text of exactly one character, or -1.
+long OnlyCharacter(const std::string& text) {
+    if (text.empty() || platform::Utf8CharacterCount(text.c_str()) != 1) return -1;
+    unsigned char lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return text.size() == 1 ? lead : -1;
+    int bytes = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (bytes == 0 || static_cast<int>(text.size()) != bytes) return -1;
+    long code = lead & (0x3F >> (bytes - 1));
+    for (int i = 1; i < bytes; ++i) code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+    return code;
+}
+
+// Between the fields of a date or a time some languages put words (時, 시, "kl."); only a
+// single mark of punctuation is a separator that a settings file could hold.
+bool IsSeparator(const std::string& text) {
+    long code = OnlyCharacter(text);
+    if (code < 0) return false;
+    if (code < 0x80) return code >= 0x20 && code < 0x7F && !std::isalnum(static_cast<int>(code));
+    return (code >= 0xA0 && code <= 0xBF) || (code >= 0x2000 && code <= 0x206F);
+}
+
+// One conversion or one run of literal text of a strftime picture.
+struct PictureItem {
+    char conversion;    // 0 for literal text
+    std::string text;
+};
+
+// The items of a picture, with the conversions that stand for others spelled out (%D, %F,
+// %T, %R, and %r for the locale's 12-hour picture). Flags, widths and the E and O modifiers
+// are skipped: only which field comes where matters here.
+void AddPictureItems(std::vector<PictureItem>& items, const char* picture, const char* twelveHour, int depth) {
+    for (const char* c = picture; *c;) {
+        if (*c != '%') {
+            if (items.empty() || items.back().conversion != 0) items.push_back({0, ""});
+            items.back().text += *c++;
+            continue;
+        }
+        ++c;
+        while (*c && std::strchr("-_0^#", *c)) ++c;
+        while (*c >= '0' && *c <= '9') ++c;
+        if (*c == 'E' || *c == 'O') ++c;
+        if (!*c) break;
+        char conversion = *c++;
+        const char* spelled = nullptr;
+        switch (conversion) {
+        case 'D': spelled = "%m/%d/%y"; break;
+        case 'F': spelled = "%Y-%m-%d"; break;
+        case 'T': spelled = "%H:%M:%S"; break;
+        case 'R': spelled = "%H:%M"; break;
+        case 'r': spelled = depth == 0 ? twelveHour : ""; break;
+        case '%': spelled = nullptr; break;
+        default: break;
+        }
+        if (spelled) {
+            AddPictureItems(items, spelled, twelveHour, depth + 1);
+        } else if (conversion == '%') {
+            if (items.empty() || items.back().conversion != 0) items.push_back({0, ""});
+            items.back().text += '%';
+        } else {
+            items.push_back({conversion, ""});
+        }
+    }
+}
+
+std::vector<PictureItem> PictureItems(const char* picture, const char* twelveHour) {
+    std::vector<PictureItem> items;
+    AddPictureItems(items, picture, twelveHour, 0);
+    return items;
+}
+
+// The literal text between the conversions at first and last, or nothing when another
+// conversion stands between them.
+std::optional<std::string> TextBetween(const std::vector<PictureItem>& items, std::size_t first, std::size_t last) {
+    std::string text;
+    for (std::size_t i = first + 1; i < last; ++i) {
+        if (items[i].conversion != 0) return std::nullopt;
+        text += items[i].text;
+    }
+    return text;
+}
+
+enum class DateField { None, Day, Month, Year };
+
+DateField DateFieldOf(char conversion) {
+    switch (conversion) {
+    case 'd': case 'e': return DateField::Day;
+    case 'm': case 'b': case 'B': case 'h': return DateField::Month;
+    case 'y': case 'Y': case 'G': case 'g': return DateField::Year;
+    default: return DateField::None;
+    }
+}
+
+void TakeDateOrder(const LocaleFacts& facts, IntlSettings& d) {
+    std::vector<PictureItem> items = PictureItems(facts.datePicture, facts.twelveHourPicture);
+    std::vector<std::size_t> at;
+    std::vector<DateField> order;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        DateField field = DateFieldOf(items[i].conversion);
+        if (field == DateField::None || std::find(order.begin(), order.end(), field) != order.end()) continue;
+        order.push_back(field);
+        at.push_back(i);
+    }
+    if (order.size() != 3) return;
+    if (order[0] == DateField::Day && order[1] == DateField::Month) d.iDate = 1;
+    else if (order[0] == DateField::Year && order[1] == DateField::Month) d.iDate = 2;
+    else if (order[0] == DateField::Month && order[1] == DateField::Day) d.iDate = 0;
+    else return;
+    std::optional<std::string> first = TextBetween(items, at[0], at[1]);
+    std::optional<std::string> second = TextBetween(items, at[1], at[2]);
+    if (first && second && *first == *second && IsSeparator(*first)) platform::CopyUtf8(d.sDate, sizeof d.sDate, first->c_str());
+}
+
+void TakeClock(const LocaleFacts& facts, IntlSettings& d) {
+    std::vector<PictureItem> items = PictureItems(facts.timePicture, facts.twelveHourPicture);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        char c = items[i].conversion;
+        if (c != 'H' && c != 'k' && c != 'I' && c != 'l') continue;
+        d.iTime = (c == 'H' || c == 'k') ? 1 : 0;
+        for (std::size_t j = i + 1; j < items.size(); ++j) {
+            if (items[j].conversion != 'M') continue;
+            std::optional<std::string> gap = TextBetween(items, i, j);
+            if (gap && IsSeparator(*gap)) platform::CopyUtf8(d.sTime, sizeof d.sTime, gap->c_str());
+            break;
+        }
+        return;
+    }
+}
+
+// A locale of the 24-hour clock often has no markers; the 12-hour clock the settings file
+// may still ask for then keeps AM and PM rather than make 09:00 and 21:00 alike.
+void TakeMarkers(const LocaleFacts& facts, IntlSettings& d) {
+    if (facts.am[0] == '\0' || facts.pm[0] == '\0') return;
+    platform::CopyUtf8(d.s1159, sizeof d.s1159, facts.am);
+    platform::CutToCharacters(d.s1159, MARKER_CHARS);
+    platform::CopyUtf8(d.s2359, sizeof d.s2359, facts.pm);
+    platform::CutToCharacters(d.s2359, MARKER_CHARS);
+}
+
+// ---- reading ----
+
+// A text key, cut to its capacity in characters (never inside one).
+void ReadIntlText(const char* key, const char* defaultValue, char* buffer, int size, int characters) {
+    GetProfileString(INTL_SECTION, key, defaultValue, buffer, size);
+    platform::CutToCharacters(buffer, static_cast<std::size_t>(characters));
+}
+
+// A picture is taken only when every date it can make fits the date text, and when it holds
+// no TAB, CR or LF, which would break the log line's fields; otherwise it is as if absent.
+void ReadShortDate() {
+    Intl.sShortDate[0] = '\0';
+    char picture[2 * SESSION_TEXT_SIZE];
+    GetProfileString(INTL_SECTION, "sShortDate", "", picture, sizeof picture);
+    if (picture[0] == '\0' || std::strpbrk(picture, "\t\r\n")) return;
+    // The widest date: two-digit days and months, a four-digit year.
+    std::tm widest{};
+    widest.tm_year = 2000 - 1900;
+    widest.tm_mon = 11;
+    widest.tm_mday = 28;
+    char date[2 * SESSION_TEXT_SIZE];
+    if (FormatDatePicture(date, SESSION_TEXT_SIZE, picture, &widest) < 0) return;
+    platform::CopyUtf8(Intl.sShortDate, sizeof Intl.sShortDate, picture);
+}
+
 }  // namespace
 
+void ReadLocaleFacts(LocaleFacts* facts) {
+    GetLocaleText(LOCALE_TIME_NAME, facts->name, sizeof facts->name);
+    GetLocaleText(LOCALE_DATE_PICTURE, facts->datePicture, sizeof facts->datePicture);
+    GetLocaleText(LOCALE_TIME_PICTURE, facts->timePicture, sizeof facts->timePicture);
+    GetLocaleText(LOCALE_12HOUR_PICTURE, facts->twelveHourPicture, sizeof facts->twelveHourPicture);
+    GetLocaleText(LOCALE_AM, facts->am, sizeof facts->am);
+    GetLocaleText(LOCALE_PM, facts->pm, sizeof facts->pm);
+    GetLocaleText(LOCALE_DECIMAL, facts->decimal, sizeof facts->decimal);
+}
+
+IntlSettings IntlDefaultsOf(const LocaleFacts& facts) {
+    IntlSettings d = OriginalDefaults();
+    // The C locale's own pictures are of the 24-hour clock; its defaults are the original
+    // system's, so a machine without a chosen locale logs as before.
+    if (!IsCLocale(facts.name)) {
+        TakeDateOrder(facts, d);
+        TakeClock(facts, d);
+        TakeMarkers(facts, d);
+    }
+    if (OnlyCharacter(facts.decimal) >= 0) platform::CopyUtf8(d.sDecimal, sizeof d.sDecimal, facts.decimal);
+    return d;
+}
+
 void ReadIntlSettings() {
-    Intl.iDate = Narrow16(GetProfileInt(INTL_SECTION, "iDate", 0));
-    Intl.iTime = Narrow16(GetProfileInt(INTL_SECTION, "iTime", 0));
-    // GetProfileString cuts a long value at a character boundary, so a separator that is one
-    // multi-byte character too wide for its 2 bytes comes back empty rather than broken.
-    GetProfileString(INTL_SECTION, "sDate", "/", Intl.sDate, sizeof Intl.sDate);
-    GetProfileString(INTL_SECTION, "sTime", ":", Intl.sTime, sizeof Intl.sTime);
-    GetProfileString(INTL_SECTION, "s1159", "AM", Intl.s1159, sizeof Intl.s1159);
-    GetProfileString(INTL_SECTION, "s2359", "PM", Intl.s2359, sizeof Intl.s2359);
-    GetProfileString(INTL_SECTION, "sDecimal", ".", Intl.sDecimal, sizeof Intl.sDecimal);
+    LocaleFacts facts;
+    ReadLocaleFacts(&facts);
+    const IntlSettings d = IntlDefaultsOf(facts);
+    Intl.iDate = Narrow16(GetProfileInt(INTL_SECTION, "iDate", d.iDate));
+    Intl.iTime = Narrow16(GetProfileInt(INTL_SECTION, "iTime", d.iTime));
+    ReadIntlText("sDate", d.sDate, Intl.sDate, sizeof Intl.sDate, SEPARATOR_CHARS);
+    ReadIntlText("sTime", d.sTime, Intl.sTime, sizeof Intl.sTime, SEPARATOR_CHARS);
+    ReadIntlText("s1159", d.s1159, Intl.s1159, sizeof Intl.s1159, MARKER_CHARS);
+    ReadIntlText("s2359", d.s2359, Intl.s2359, sizeof Intl.s2359, MARKER_CHARS);
+    ReadIntlText("sDecimal", d.sDecimal, Intl.sDecimal, sizeof Intl.sDecimal, SEPARATOR_CHARS);
+    ReadShortDate();
+}
+
+int FormatDatePicture(char* date, int size, const char* picture, const std::tm* stamp) {
+    std::string text;
+    char number[16];
+    for (const char* c = picture; *c;) {
+        std::size_t run = 1;
+        while (c[run] == *c) ++run;
+        int value = -1;
+        const char* form = "%d";
+        if (*c == 'd' && run <= 2) {
+            value = stamp->tm_mday;
+            form = run == 2 ? "%02d" : "%d";
+        } else if (*c == 'M' && run <= 2) {
+            value = stamp->tm_mon + 1;
+            form = run == 2 ? "%02d" : "%d";
+        } else if (*c == 'y' && run == 2) {
+            value = TwoDigitYear(stamp->tm_year);
+            form = "%02d";
+        } else if (*c == 'y' && run == 4) {
+            value = stamp->tm_year + 1900;
+            form = "%04d";
+        }
+        // Any other letter, and a run of d, M or y of another length, is copied as it is.
+        if (value >= 0) {
+            std::snprintf(number, sizeof number, form, value);
+            text += number;
+        } else {
+            text.append(c, run);
+        }
+        c += run;
+    }
+    platform::CopyUtf8(date, static_cast<std::size_t>(size), text.c_str(), text.size());
+    return static_cast<int>(text.size()) < size ? static_cast<int>(text.size()) : -1;
 }
 
 void FormatStartStamp(char* date, char* time, const std::tm* stamp) {
-    int day = stamp->tm_mday;
-    int month = stamp->tm_mon + 1;
-    int year = TwoDigitYear(stamp->tm_year);
-    int first = month, second = day, third = year;
-    if (Intl.iDate == 1) {
-        first = day, second = month, third = year;
-    } else if (Intl.iDate == 2) {
-        first = year, second = month, third = day;
+    if (Intl.sShortDate[0] != '\0') {
+        FormatDatePicture(date, SESSION_TEXT_SIZE, Intl.sShortDate, stamp);
+    } else {
+        int day = stamp->tm_mday;
+        int month = stamp->tm_mon + 1;
+        int year = TwoDigitYear(stamp->tm_year);
+        int first = month, second = day, third = year;
+        if (Intl.iDate == 1) {
+            first = day, second = month, third = year;
+        } else if (Intl.iDate == 2) {
+            first = year, second = month, third = day;
+        }
+        wsnprintf(date, SESSION_TEXT_SIZE, "%02d%s%02d%s%02d", first, Intl.sDate, second, Intl.sDate, third);
     }
-    wsnprintf(date, SESSION_TEXT_SIZE, "%02d%s%02d%s%02d", first, Intl.sDate, second, Intl.sDate, third);
 
     int hours = stamp->tm_hour;
     if (Intl.iTime == 1) {

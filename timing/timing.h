@@ -95,21 +95,52 @@ void RestartClock(HWND window, const ClockMoment& start);
 
 // ---- texts.cpp: international settings and the session texts --------------------------------
 
+// Capacities in characters, as a person counts them; the buffers hold four bytes a character.
+inline constexpr int SEPARATOR_CHARS = 1;   // sDate, sTime, sDecimal
+inline constexpr int MARKER_CHARS = 4;      // s1159, s2359
+inline constexpr int SEPARATOR_SIZE = 4 * SEPARATOR_CHARS + 1;
+inline constexpr int MARKER_SIZE = 4 * MARKER_CHARS + 1;
+
+// Every text buffer the callers pass holds at least this many bytes: the longest time text
+// (four digits, a separator and a marker) fits, and so does every date picture accepted.
+inline constexpr int SESSION_TEXT_SIZE = 32;
+static_assert(SESSION_TEXT_SIZE >= 4 + (SEPARATOR_SIZE - 1) + (MARKER_SIZE - 1) + 1);
+
 struct IntlSettings {
     std::int16_t iDate;
     std::int16_t iTime;
-    char sDate[2];
-    char sTime[2];
-    char s1159[5];
-    char s2359[5];
-    char sDecimal[2];
+    char sDate[SEPARATOR_SIZE];
+    char sTime[SEPARATOR_SIZE];
+    char s1159[MARKER_SIZE];
+    char s2359[MARKER_SIZE];
+    char sDecimal[SEPARATOR_SIZE];
+    // The date text as a picture (d, dd, M, MM, yy, yyyy and literal text); empty: none, and
+    // the date is made from iDate and sDate.
+    char sShortDate[SESSION_TEXT_SIZE];
 };
 extern IntlSettings Intl;
 
-// Every text buffer the callers pass holds at least this many bytes.
-inline constexpr int SESSION_TEXT_SIZE = 20;
+// What the user's locale says about dates, times and numbers (the platform's locale texts).
+struct LocaleFacts {
+    char name[64];
+    char datePicture[64];          // strftime conversions: "%d.%m.%Y"
+    char timePicture[64];          // "%T", "%r", "%H時%M分%S秒"
+    char twelveHourPicture[64];    // what %r stands for
+    char am[64];
+    char pm[64];
+    char decimal[16];
+};
+void ReadLocaleFacts(LocaleFacts* facts);
+// The defaults of the [intl] keys that a locale gives. The C locale (C, POSIX, C.<codeset>)
+// gives the original system's own: 0, "/", 0, ":", "AM", "PM", ".", and no date picture.
+IntlSettings IntlDefaultsOf(const LocaleFacts& facts);
 
+// Fills Intl from the settings file's [intl] section; each absent key takes the default of
+// the user's locale. Whatever reads the log back calls it too, and so reads what was written.
 void ReadIntlSettings();
+// The date of stamp by a date picture, into date (size bytes). Returns its length, or -1
+// when it does not fit (the text is then cut).
+int FormatDatePicture(char* date, int size, const char* picture, const std::tm* stamp);
 void FormatStartStamp(char* date, char* time, const std::tm* stamp);
 void FormatElapsed(char* text);
 // The text of any count of seconds in the elapsed format.

@@ -1,0 +1,97 @@
+// Whole sessions logged under a locale and a settings file: what the log line says of the
+// session's date, time and length in every language.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "resources/ids.h"
+#include "tests/locales/localeguard.h"
+#include "tests/program/fixture.h"
+
+namespace {
+
+using scripted::Desk;
+using scripted::Script;
+
+struct Session {
+    const char* name;
+    const char* locale;
+    std::string settings;    // [intl] keys and any others, after [Hourvex] Format=hh.hh
+    int year, month, day, hour, minute;
+    std::string line;        // the log line of a session of 4500 seconds
+};
+
+// Logs one session of 01:15 (01.25 in hh.hh) started at the row's moment.
+std::string LoggedLine(const Session& row) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    desk.WriteSettings("[Hourvex]\nFormat=hh.hh\n" + row.settings);
+    desk.SetLocalTime(row.year, row.month, row.day, row.hour, row.minute);
+    Script script;
+    script.Advance(4500).Choose(IDM_LOGCLOSE).Enter();
+    RunHourvex(desk, "WORK.LOG", script);
+    EXPECT_FALSE(desk.RunFailed());
+    return desk.ReadFile("WORK.LOG");
+}
+
+void Check(const Session& row) {
+    SCOPED_TRACE(row.name);
+    LocaleGuard locale(row.locale);
+    EXPECT_EQ(LoggedLine(row), row.line);
+}
+
+const char* const MORNING_JA = "\xE5\x8D\x88\xE5\x89\x8D";   // 午前
+const char* const AFTERNOON_JA = "\xE5\x8D\x88\xE5\xBE\x8C";   // 午後
+const char* const MORNING_KO = "\xEC\x98\xA4\xEC\xA0\x84";   // 오전
+const char* const AFTERNOON_KO = "\xEC\x98\xA4\xED\x9B\x84";   // 오후
+
+// Every locale the tables use, so a machine that cannot make one skips and says why.
+class LoggedTexts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"de_DE.UTF-8", "en_GB.UTF-8", "en_US.UTF-8", "ja_JP.UTF-8", "ko_KR.UTF-8"}) {
+            LocaleGuard locale(name);
+            if (!locale.Available()) GTEST_SKIP() << locale.Missing();
+        }
+    }
+};
+
+TEST_F(LoggedTexts, WithoutAnIntlSectionFollowTheLocale) {
+    const Session rows[] = {
+        {"C", "C", "", 2007, 12, 31, 23, 59, "12/31/07\t11:59PM\t01.25\t\r\n"},
+        {"POSIX", "POSIX", "", 2007, 12, 31, 23, 59, "12/31/07\t11:59PM\t01.25\t\r\n"},
+        {"C.UTF-8", "C.UTF-8", "", 2007, 12, 31, 23, 59, "12/31/07\t11:59PM\t01.25\t\r\n"},
+        {"en_US", "en_US.UTF-8", "", 2007, 12, 31, 23, 59, "12/31/07\t11:59PM\t01.25\t\r\n"},
+        {"de_DE", "de_DE.UTF-8", "", 2007, 12, 31, 23, 59, "31.12.07\t23:59\t01,25\t\r\n"},
+        {"en_GB", "en_GB.UTF-8", "", 2007, 12, 31, 23, 59, "31/12/07\t23:59\t01.25\t\r\n"},
+        {"a key present wins over the locale", "de_DE.UTF-8", "[intl]\nsDate=-\niTime=0\nsDecimal=.\n",
+         2007, 12, 31, 23, 59, "31-12-07\t11:59PM\t01.25\t\r\n"},
+    };
+    for (const Session& row : rows) Check(row);
+}
+
+TEST_F(LoggedTexts, MarkersOfTwoCharactersTellMorningFromEvening) {
+    const std::string twelveHour = "[intl]\niTime=0\n";
+    const std::string written = twelveHour + "s1159=" + MORNING_JA + "\ns2359=" + AFTERNOON_JA + "\n";
+    const Session rows[] = {
+        {"ja_JP at 09:00", "ja_JP.UTF-8", twelveHour, 2026, 3, 5, 9, 0, std::string("26/03/05\t09:00") + MORNING_JA + "\t01.25\t\r\n"},
+        {"ja_JP at 21:00", "ja_JP.UTF-8", twelveHour, 2026, 3, 5, 21, 0, std::string("26/03/05\t09:00") + AFTERNOON_JA + "\t01.25\t\r\n"},
+        {"ko_KR at 09:00", "ko_KR.UTF-8", twelveHour, 2026, 3, 5, 9, 0, std::string("26/03/05\t09:00") + MORNING_KO + "\t01.25\t\r\n"},
+        {"ko_KR at 21:00", "ko_KR.UTF-8", twelveHour, 2026, 3, 5, 21, 0, std::string("26/03/05\t09:00") + AFTERNOON_KO + "\t01.25\t\r\n"},
+        {"written in the settings at 09:00", "C.UTF-8", written, 2026, 3, 5, 9, 0, std::string("03/05/26\t09:00") + MORNING_JA + "\t01.25\t\r\n"},
+        {"written in the settings at 21:00", "C.UTF-8", written, 2026, 3, 5, 21, 0, std::string("03/05/26\t09:00") + AFTERNOON_JA + "\t01.25\t\r\n"},
+    };
+    for (const Session& row : rows) Check(row);
+}
+
+TEST_F(LoggedTexts, DatePictureGivesFourDigitYears) {
+    const Session rows[] = {
+        {"ISO date in 2030", "C.UTF-8", "[intl]\nsShortDate=yyyy-MM-dd\n", 2030, 1, 2, 8, 30, "2030-01-02\t08:30AM\t01.25\t\r\n"},
+        {"German date in 2030", "de_DE.UTF-8", "[intl]\nsShortDate=dd.MM.yyyy\n", 2030, 1, 2, 8, 30, "02.01.2030\t08:30\t01,25\t\r\n"},
+        {"short fields", "C.UTF-8", "[intl]\nsShortDate=d/M/yyyy\n", 2030, 1, 2, 8, 30, "2/1/2030\t08:30AM\t01.25\t\r\n"},
+        {"a picture with a TAB is ignored", "C.UTF-8", "[intl]\nsShortDate=yyyy\tMM\n", 2030, 1, 2, 8, 30, "01/02/30\t08:30AM\t01.25\t\r\n"},
+    };
+    for (const Session& row : rows) Check(row);
+}
+
+}  // namespace
