@@ -66,7 +66,7 @@ check_deb() {
   dpkg-deb -x "$deb" "$work/root"
   local program="$work/root/usr/bin/hourvex"
   expect "--version" "hourvex $version
-Copyright (c) 2026 The Hourvex developers
+$(grep -m1 '^Copyright (c) ' "$source_dir/LICENSE")
 Released under the MIT licence." "$("$program" --version)"
   "$program" --help | tail -2 | grep -q '"Reporting problems and contributing"' \
     || fail "--help does not end with where to report problems"
