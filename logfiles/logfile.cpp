@@ -26,6 +26,8 @@ constexpr int TEMPORARY_NAME_SIZE = INCREMENTAL_NAME_SIZE + 1;
 // The incremental log file is read only this far; its one line is far shorter.
 constexpr int INCREMENTAL_READ_BYTES = 80;
 constexpr const char* DELIMITERS = " \t\r\n";
+// How far back from the log's end its last line is looked for.
+constexpr int LAST_LINE_READ_BYTES = 512;
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -186,10 +188,52 @@ IncrementalRead ReadIncrementalLog(IncrementalEntry* entry) {
     return IncrementalRead::Found;
 }
 
+bool LogEndsWithEntry(const IncrementalEntry& entry) {
+    OFSTRUCT info;
+    HFILE file = OpenFile(Names.logName, &info, OF_READ);
+    if (file == HFILE_ERROR) return false;
+    // The last line only, read backwards from the end: a log line is far shorter than this,
+    // and the log is never read as a whole.
+    char tail[LAST_LINE_READ_BYTES + 1];
+    LONG end = _llseek(file, 0, FILE_END);
+    LONG start = end > LAST_LINE_READ_BYTES ? end - LAST_LINE_READ_BYTES : 0;
+    int count = end > 0 && _llseek(file, start, FILE_BEGIN) == start ? _lread(file, tail, static_cast<UINT>(end - start)) : 0;
+    _lclose(file);
+    if (count <= 0) return false;
+    std::size_t length = static_cast<std::size_t>(count);
+    while (length > 0 && (tail[length - 1] == '\n' || tail[length - 1] == '\r')) --length;
+    tail[length] = '\0';
+    const char* line = tail;
+    for (const char* c = tail; *c; ++c)
+        if (*c == '\n') line = c + 1;
+    // Date, time and elapsed text, each up to its TAB.
+    const char* fields[] = {entry.date, entry.time, entry.elapsed};
+    for (const char* field : fields) {
+        const std::size_t size = std::strlen(field);
+        if (std::strncmp(line, field, size) != 0 || line[size] != '\t') return false;
+        line += size + 1;
+    }
+    return true;
+}
+
 void DeleteIncrementalLog() {
     crt::remove(Names.incrementalName);
     // A temporary left by a crash during a write would otherwise outlive the session.
     char temporary[TEMPORARY_NAME_SIZE];
     TemporaryName(temporary);
     crt::remove(temporary);
+}
+
+void DeleteLoggedIncrementalLog(HWND window) {
+    DeleteIncrementalLog();
+    // A folder that has turned read-only keeps the file: untold, the next start would offer
+    // to merge, as if lost, time that is in the log already.
+    crt::stat_t left;
+    if (crt::stat(Names.incrementalName, &left) != 0) return;
+    char text[INCREMENTAL_NAME_SIZE + 128];
+    wsnprintf(text, sizeof text,
+              "The session is logged, but Intermediate Lock File \"%s\" can't be deleted. Don't merge it "
+              "at the next start.",
+              Names.incrementalName);
+    MessageBox(window, text, nullptr, MB_ICONEXCLAMATION);
 }

@@ -48,7 +48,13 @@ struct IncrementalEntry {
     char elapsed[INCREMENTAL_TOKEN_SIZE];
 };
 IncrementalRead ReadIncrementalLog(IncrementalEntry* entry);
+// True when the log's last line has the entry's date, time and elapsed text: the entry is
+// logged already (a crash came between the append and the delete).
+bool LogEndsWithEntry(const IncrementalEntry& entry);
 void DeleteIncrementalLog();
+// Deletes the incremental log file of a session that is in the log; tells when the file
+// stays (a read-only folder), so that nobody merges it again.
+void DeleteLoggedIncrementalLog(HWND window);
 
 // ---- logsetup.cpp: the log chosen and checked at start, with crash recovery -----------------
 

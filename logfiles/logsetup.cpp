@@ -124,6 +124,10 @@ int RecoverIncrementalLog(HWND window, char* buffer, int bufferSize) {
     case IncrementalRead::Found:
         break;
     }
+    if (LogEndsWithEntry(entry)) {
+        DeleteLoggedIncrementalLog(window);
+        return 0;
+    }
 
     wsnprintf(buffer, bufferSize,
               "An incremental log entry from a session starting on %s at %s was found. The session "
@@ -136,7 +140,7 @@ int RecoverIncrementalLog(HWND window, char* buffer, int bufferSize) {
         // A line that could not be saved keeps its entry for the next start, and this run
         // ends, rather than let the new session's first autosave overwrite it.
         if (!AppendLogLine(window, entry.date, entry.time, entry.elapsed, Names.comment)) return -1;
-        DeleteIncrementalLog();
+        DeleteLoggedIncrementalLog(window);
         return 0;
     case IDNO:
         DeleteIncrementalLog();

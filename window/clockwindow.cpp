@@ -195,10 +195,16 @@ int WriteSessionLog(HWND window, bool askComment) {
     FormatStartStamp(date, time, &Clock.startStamp);
     FormatElapsed(elapsed);
     Names.comment[0] = '\0';
+    // The incremental log file takes the line's very texts first: a crash while the comment is
+    // asked (which may take hours) leaves the session to merge, and one between the append and
+    // the delete leaves an entry that the next start knows to be in the log already. Without a
+    // dialog a failure here goes untold: the line may still fit where the file did not, and
+    // if it does not, the save after it tells.
     if (askComment) {
-        // The dialog may wait for hours; a crash meanwhile must still leave the session to merge.
         if (!Clock.incrementalBroken) SaveIncrementalLog(window);
         AskLogComment(window, date, time, elapsed);
+    } else if (!Clock.incrementalBroken) {
+        WriteIncrementalLog();
     }
     if (!AppendLogLine(window, date, time, elapsed, Names.comment)) {
         // The line is not on the disk: the incremental log file keeps the session, so the
@@ -206,18 +212,7 @@ int WriteSessionLog(HWND window, bool askComment) {
         SaveIncrementalLog(window);
         return 0;
     }
-    DeleteIncrementalLog();
-    // A folder that has turned read-only keeps the file: untold, the next start would offer to
-    // merge, as if lost, time that is in the log already.
-    crt::stat_t left;
-    if (crt::stat(Names.incrementalName, &left) == 0) {
-        char text[INCREMENTAL_NAME_SIZE + 128];
-        wsnprintf(text, sizeof text,
-                  "The session is logged, but Intermediate Lock File \"%s\" can't be deleted. Don't merge "
-                  "it at the next start.",
-                  Names.incrementalName);
-        MessageBox(window, text, nullptr, MB_ICONEXCLAMATION);
-    }
+    DeleteLoggedIncrementalLog(window);
     return 1;
 }
 

@@ -333,6 +333,72 @@ TEST(Recovery, CancelEndsTheProgramAndKeepsTheEntryForTheNextStart) {
     EXPECT_EQ(desk.ReadFile("WORK.LOG"), "");
 }
 
+TEST(Recovery, AnEntryThatIsTheLogsLastLineIsDeletedWithoutAQuestion) {
+    struct Row {
+        const char* name;
+        std::string log;
+        bool asked;
+    } rows[] = {
+        {"the last line, as a kill after the append leaves it", "older\r\n01/02/91\t09:30AM\t01:15\tnotes\r\n", false},
+        {"the last line without its line end", "01/02/91\t09:30AM\t01:15\t", false},
+        {"the same start, more time", "01/02/91\t09:30AM\t01:16\t\r\n", true},
+        {"an earlier line only", "01/02/91\t09:30AM\t01:15\t\r\nlater\r\n", true},
+        {"a field that only begins alike", "01/02/91\t09:30AM\t01:150\t\r\n", true},
+        {"an empty log", "", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Desk desk;
+        desk.WriteFile("WORK.LOG", row.log);
+        desk.WriteFile("WORK.ILF", LEFTOVER);
+        if (row.asked) desk.QueueAnswer(IDNO);
+        Script script;
+        script.Then([&] { EXPECT_FALSE(desk.FileExists("WORK.ILF")); }).Choose(IDM_RESTART).Choose(SC_CLOSE);
+        RunHourvex(desk, "WORK.LOG", script);
+        EXPECT_EQ(desk.Boxes().size(), row.asked ? 1u : 0u);
+        EXPECT_EQ(desk.ReadFile("WORK.LOG").substr(0, row.log.size()), row.log);
+    }
+}
+
+TEST(Recovery, AMergedEntryThatCannotBeDeletedIsTold) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    desk.WriteFile("WORK.ILF", LEFTOVER);
+    platform::InjectFileFault("WORK.ILF", platform::FileOperation::Delete, EROFS);
+    desk.QueueAnswer(IDYES);
+    desk.QueueAnswer(IDOK);
+    Script script;
+    script.Then([] { platform::ClearFileFaults(); }).Choose(SC_CLOSE);
+    EXPECT_EQ(RunHourvex(desk, "WORK.LOG", script), 0);
+    ASSERT_EQ(desk.BoxTexts().size(), 2u);
+    EXPECT_EQ(desk.BoxTexts()[1],
+              "The session is logged, but Intermediate Lock File \"WORK.ILF\" can't be deleted. Don't merge it at "
+              "the next start.");
+}
+
+// A crash between the closing line and the deletion of the incremental log file (stood in
+// for by a deletion that fails) leaves an entry that the next start knows is logged.
+TEST(Recovery, AnEntryLeftByACloseIsNeverOfferedAgain) {
+    Desk desk;
+    desk.WriteSettings("[Hourvex]\nAutoSave=3min\n");
+    desk.WriteFile("WORK.LOG", "");
+    Script first;
+    first.Advance(330)
+        .Then([] { platform::InjectFileFault("WORK.ILF", platform::FileOperation::Delete, EROFS); })
+        .Choose(SC_CLOSE)
+        .Answer(IDOK);
+    RunHourvex(desk, "WORK.LOG", first);
+    EXPECT_EQ(desk.ReadFile("WORK.ILF"), std::string(START) + "00:05\r\n") << "the line's own texts";
+    platform::ClearFileFaults();
+    const std::size_t boxes = desk.Boxes().size();
+    Script second;
+    second.Choose(SC_CLOSE);
+    EXPECT_EQ(RunHourvex(desk, "WORK.LOG", second), 0);
+    EXPECT_EQ(desk.Boxes().size(), boxes) << "no merge question";
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string(START) + "00:05\t\r\n" + "03/05/26\t02:12PM\t00:00\t\r\n");
+    EXPECT_FALSE(desk.FileExists("WORK.ILF"));
+}
+
 TEST(Recovery, CorruptedEntryIsReportedAndDeleted) {
     Desk desk;
     desk.WriteFile("WORK.LOG", "");

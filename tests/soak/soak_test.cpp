@@ -1,9 +1,11 @@
 // soak_test.cpp — the crash soak: Hourvex runs in a child process with a log in use and an
 // autosave every 3 minutes on a clock that runs as fast as the machine allows, and is killed
 // with SIGKILL at random moments, many of them inside an autosave; each next start merges what
-// the killed one left. After every kill the incremental log file is absent or one whole entry,
-// the log has only grown by whole lines, and no session is logged shorter than its last
-// completed autosave.
+// the killed one left; some kills come the moment a merged line reaches the log, between the
+// append and the deletion of the incremental log file. After every kill the incremental log
+// file is absent or one whole entry, the log has only grown by whole lines, no session is
+// logged shorter than its last completed autosave, and none is offered to merge or logged a
+// second time.
 //
 // HOURVEX_SOAK_SECONDS sets the time spent killing (110 by default); HOURVEX_SOAK_SEED
 // repeats a run's random choices.
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -139,12 +142,12 @@ private:
 };
 
 // What the parent watches of the folder: the opening, renaming and deleting of the autosave's
-// temporary, which tells whether a kill landed inside an autosave.
+// temporary, which tells whether a kill landed inside an autosave, and each write to the log.
 class TemporaryWatch {
 public:
     explicit TemporaryWatch(const std::string& folder) {
         fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_MOVED_FROM | IN_DELETE);
+        if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_MOVED_FROM | IN_DELETE | IN_MODIFY);
     }
     ~TemporaryWatch() {
         if (fd_ >= 0) ::close(fd_);
@@ -162,7 +165,8 @@ public:
             if (n <= 0) return opened;
             for (char* at = buffer; at < buffer + n;) {
                 auto* event = reinterpret_cast<inotify_event*>(at);
-                if (event->len > 0 && std::string(event->name) == TEMPORARY) {
+                if (event->len > 0 && std::string(event->name) == LOG && (event->mask & IN_MODIFY)) ++logWrites_;
+                if (event->len > 0 && std::string(event->name) == TEMPORARY && !(event->mask & IN_MODIFY)) {
                     if (event->mask & IN_OPEN) {
                         inside_ = true;
                         ++opened;
@@ -189,13 +193,30 @@ public:
         return true;
     }
 
+    // Waits until the log has been written to, or the time runs out.
+    bool AwaitLogWrite(std::chrono::milliseconds limit) {
+        const auto end = WallClock::now() + limit;
+        for (;;) {
+            Drain();
+            if (logWrites_ > 0) return true;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - WallClock::now()).count();
+            if (left <= 0) return false;
+            pollfd p{fd_, POLLIN, 0};
+            ::poll(&p, 1, static_cast<int>(left));
+        }
+    }
+
     // The temporary was opened and neither renamed over nor deleted since.
     bool Inside() const { return inside_; }
-    void Forget() { inside_ = false; }
+    void Forget() {
+        inside_ = false;
+        logWrites_ = 0;
+    }
 
 private:
     int fd_ = -1;
     bool inside_ = false;
+    int logWrites_ = 0;
 };
 
 struct Child {
@@ -280,6 +301,8 @@ struct Findings {
     long cycles = 0;
     long killsInsideAutosave = 0;
     long merges = 0;
+    long killsBetweenAppendAndDelete = 0;   // the log had grown and the incremental log file stayed
+    long doubleOffers = 0;                  // merge questions for a session already in the log
     long sessionsLoggedTwice = 0;
     std::int64_t worstLoss = 0;   // seconds a session had run beyond what its line shows
 };
@@ -300,6 +323,11 @@ public:
             owed = std::max(owed, seconds);
         }
         for (const auto& [session, seconds] : progress.ran) ran_[session] = seconds;
+
+        // Asked before this child's lines are settled: a question for a session logged by an
+        // earlier child offers it twice.
+        for (const std::string& box : progress.boxes)
+            if (logged_.count(QuestionSession(box))) ++findings.doubleOffers;
 
         std::optional<Entry> leftover;
         if (std::string why = CheckIncremental(&leftover); !why.empty()) return why;
@@ -335,6 +363,15 @@ public:
     }
 
 private:
+    // The date TAB time that a merge question names.
+    static std::string QuestionSession(const std::string& question) {
+        const std::size_t date = std::strlen(MERGE_QUESTION);
+        const std::size_t at = question.find(" at ", date);
+        const std::size_t found = question.find(" was found.", at);
+        if (at == std::string::npos || found == std::string::npos) return {};
+        return question.substr(date, at - date) + "\t" + question.substr(at + 4, found - at - 4);
+    }
+
     static std::string Printable(std::string session) {
         std::replace(session.begin(), session.end(), '\t', ' ');
         return session;
@@ -456,6 +493,8 @@ TEST(CrashSoak, KillsAtRandomMomentsLoseNoCompletedAutosave) {
             std::filesystem::remove(folder.PathOf(PROGRESS));
             watch.Drain();
             watch.Forget();
+            const bool merging = Exists(folder.PathOf(INCREMENTAL));
+            const std::size_t logBefore = ReadFile(folder.PathOf(LOG)).size();
             const Child child = StartChild(folder, start);
             start += CYCLE_SPACING_SECONDS;
             ASSERT_GT(child.pid, 0) << "fork: errno " << errno;
@@ -464,6 +503,10 @@ TEST(CrashSoak, KillsAtRandomMomentsLoseNoCompletedAutosave) {
                 // The last child of a log must merge what the one before left.
                 if (!AwaitFirstTick(folder, std::chrono::seconds(20)))
                     ADD_FAILURE() << "the child never began to count";
+            } else if (merging && random() % 3 == 0) {
+                // At once when the merged line is written: the kill falls between the append
+                // and the deletion of the incremental log file, or just after it.
+                watch.AwaitLogWrite(std::chrono::seconds(1));
             } else if (random() % 2 == 0) {
                 // A kill some microseconds after an autosave began, so it lands inside one.
                 watch.AwaitAutosaves(1 + static_cast<int>(random() % 4), std::chrono::seconds(1));
@@ -480,6 +523,8 @@ TEST(CrashSoak, KillsAtRandomMomentsLoseNoCompletedAutosave) {
             }
             watch.Drain();
             ++findings.cycles;
+            if (ReadFile(folder.PathOf(LOG)).size() > logBefore && Exists(folder.PathOf(INCREMENTAL)) && merging)
+                ++findings.killsBetweenAppendAndDelete;
             if (watch.Inside()) ++findings.killsInsideAutosave;
 
             const Progress progress = ReadProgress(folder.PathOf(PROGRESS));
@@ -500,10 +545,14 @@ TEST(CrashSoak, KillsAtRandomMomentsLoseNoCompletedAutosave) {
 
     std::printf("soak: %ld cycles, %ld kills inside an autosave (estimated), worst loss %lld seconds\n",
                 findings.cycles, findings.killsInsideAutosave, static_cast<long long>(findings.worstLoss));
-    std::printf("soak: %ld sessions merged after a kill, %ld logged twice (a kill between a saved line and "
-                "the deletion of its incremental log file)\n",
-                findings.merges, findings.sessionsLoggedTwice);
+    std::printf("soak: %ld sessions merged after a kill; %ld kills between a merged line and the deletion of "
+                "its incremental log file; %ld sessions offered again, %ld logged twice\n",
+                findings.merges, findings.killsBetweenAppendAndDelete, findings.doubleOffers,
+                findings.sessionsLoggedTwice);
     EXPECT_GT(findings.killsInsideAutosave, 0) << "no kill landed inside an autosave: the soak proved little";
+    EXPECT_GT(findings.killsBetweenAppendAndDelete, 0) << "no kill landed between a merge's append and its delete";
+    EXPECT_EQ(findings.doubleOffers, 0) << "a session in the log was offered to merge again";
+    EXPECT_EQ(findings.sessionsLoggedTwice, 0);
 }
 
 }  // namespace
