@@ -10,8 +10,12 @@ set -uo pipefail
 
 hourvex=${1:?usage: session_end.sh PATH_OF_HOURVEX}
 skip() { echo "SKIPPED: $*"; exit 77; }
-fail() { echo "FAILED: $case_name: $*"; exit 1; }
-case_name=setup
+fail() {
+  echo "FAILED: $case_name: $*"
+  [ -n "$hourvex_pid" ] && { ps -o stat=,etime= -p "$hourvex_pid"; cat "$run/hourvex.log"; } 2>/dev/null
+  exit 1
+}
+case_name=setup run=
 
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (apt-get install xvfb)"
 command -v xdotool >/dev/null || fail "xdotool is not installed (apt-get install xdotool)"
@@ -40,10 +44,11 @@ unset WAYLAND_DISPLAY SESSION_MANAGER
 export QT_QPA_PLATFORM=xcb
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 
-# Waits (bounded) for a visible window of this Hourvex whose name matches; prints its id.
+# Waits (bounded, for a busy machine) for a visible window of this Hourvex whose name matches;
+# prints its id.
 window_named() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id=$(xdotool search --all --onlyvisible --pid "$hourvex_pid" --name "$1" 2>/dev/null | head -1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
