@@ -105,8 +105,9 @@ void MiniWindow::Refresh() {
     update();
 }
 
+// Painted and sent at once, not posted: a tick then wakes the program once, for its timer.
 void MiniWindow::RefreshPixels(const RECT& changed) {
-    update(QRect(faceLeft() + changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top));
+    repaint(QRect(faceLeft() + changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top));
 }
 
 // Paints only what the update asks for: a tick's few changed digits leave the text alone.
