@@ -158,7 +158,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-now_us() { date +%s%6N; }
+# The shell's own clock reading (the same clock as xwatch's), with no process started for it.
+now_us() { local t=${EPOCHREALTIME/[.,]/}; echo "$t"; }
 
 # The Xvfb servers running: "PID DISPLAY-NUMBER" each.
 xvfbs="$work/xvfbs"
@@ -646,14 +647,44 @@ close_once() {
     end_run "$run"
 }
 
+# The floor of any exit: a program that is ended at once by SIGKILL, from the kill to the moment
+# its parent learns of the exit. The kernel ends every thread and frees the memory, so a Qt
+# program's exit costs what its threads and mappings cost, whatever the program does.
+kill_once() {
+    local key=$1 display=$2 kind=$3
+    shift 3
+    launch "$kind" "$display" "$@"
+    local run=$RUN pid map
+    pid=$(program_pid "$run") || { end_run "$run"; return; }
+    map=$(first_map "$run" 60)
+    if [ -n "$map" ]; then
+        sleep 1
+        local before
+        before=$(now_us)
+        kill -KILL "$pid" 2>/dev/null || true
+        local tries=0
+        until grep -q '^exit ' "$run/events"; do
+            tries=$((tries + 1))
+            [ "$tries" -lt 3000 ] || break
+            sleep 0.01
+        done
+        local ended
+        ended=$(awk '/^exit /{print $3}' "$run/events")
+        [ -n "$ended" ] && add_sample "kill:$key" "$(awk -v a="$before" -v e="$ended" 'BEGIN { printf "%.1f", (e - a) / 1000 }')"
+    fi
+    end_run "$run"
+}
+
 # A close is quick and its time is at the mercy of the disk's other writers (an fsync that
 # meets a journal commit), so it gets three times the runs.
 close_runs=$((3 * runs))
-echo "Closing write: $close_runs runs with 0, 1 000 000 and 10 000 000 lines ..." >&2
+echo "Closing write: $close_runs runs with 0, 1 000 000 and 10 000 000 lines, and the floor of an exit ..." >&2
 for ((r = 1; r <= close_runs; r++)); do
     close_once 0 "$logs/0/hourvex.log" "$shared_display"
     close_once 1M "$logs/1M/hourvex.log" "$shared_display"
     close_once 10M "$logs/10M/hourvex.log" "$shared_display"
+    kill_once bareqt "$shared_display" bareqt
+    kill_once xfloor "$shared_display" xfloor
 done
 
 # ---- 3: idle cost, all instances at once, each on an Xvfb of its own --------------------------
@@ -816,6 +847,9 @@ for size in "0 0 lines" "1M 1 000 000 lines" "10M 10 000 000 lines"; do
     figure_row "    the closing write" "write:$key" "%.1f"
     figure_row "    the teardown after it" "teardown:$key" "%.1f"
 done
+table_rows+=("  the floor of an exit, from SIGKILL to the exit:")
+figure_row "  bare Qt 6 window" kill:bareqt "%.1f" "Hourvex's teardown ÷ it $(ratio "$(median teardown:0)" "$(median kill:bareqt)")"
+figure_row "  plain Xlib window" kill:xfloor "%.1f"
 table_rows+=("  from the start of \`xdotool key c' (xdotool's own start-up included) to the exit:")
 figure_row "  log of 0 lines" closekey:0 "%.1f"
 figure_row "  log of 1 000 000 lines" closekey:1M "%.1f" "÷ 0 lines $(ratio "$(median closekey:1M)" "$(median closekey:0)")"

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFileSystemWatcher>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QSocketNotifier>
@@ -246,17 +245,25 @@ private:
 
 // ---- settingswatch.cpp: the settings file on disk -------------------------------------------
 
-// Watches the settings file and the folder holding it (a write replaces the file, which ends
-// a watch on the file itself), and tells the core once per change of the file's contents.
+// Watches the folder of the settings file (or, while it does not exist, the nearest folder
+// above it) and tells the core once per change of the file's contents, whether the file is
+// written in place, replaced or deleted. One watch at a time: the folder's events arrive as a
+// signal of the process, which reaches the newest watch.
 class SettingsWatch : public QObject {
 public:
     explicit SettingsWatch(const std::string& path);
+    ~SettingsWatch() override;
+    SettingsWatch(const SettingsWatch&) = delete;
+    SettingsWatch& operator=(const SettingsWatch&) = delete;
 private:
     void look();
     void rewatch();
     QString path_;
     QString fingerprint_;
-    QFileSystemWatcher watcher_;
+    QString folder_;       // the folder watched
+    int folderFile_ = -1;  // open on folder_ while it is watched
+    int pipe_[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> notifier_;
     QTimer settle_;
 };
 QString FileFingerprint(const QString& path);
