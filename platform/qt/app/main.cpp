@@ -5,17 +5,23 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "platform/presentation.h"
 #include "platform/qt/desktop.h"
+#include "report/report.h"
 #include "resources/resources.h"
 
 namespace {
 
 constexpr const char* USAGE =
     "Usage: hourvex [LOGFILE]\n"
+    "       hourvex --report [OPTIONS] [LOGFILE]\n"
     "A personal time logger: a small clock face that counts the time of the session.\n"
     "When the session ends it appends one line (date, time, elapsed time, comment) to LOGFILE.\n"
     "\n"
+    "  --report   print the hours logged per day, week, month or comment and exit\n"
+    "             (hourvex --report --help tells more)\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "\n"
@@ -25,6 +31,10 @@ constexpr const char* USAGE =
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The report needs no display, so it is answered before Qt is asked for one: it works
+    // over ssh and in scripts.
+    if (argc >= 2 && std::strcmp(argv[1], "--report") == 0)
+        return RunReport(argc - 2, argv + 2, ReportStreams{stdout, stderr, isatty(STDOUT_FILENO) == 1});
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(USAGE, stdout);
         return 0;

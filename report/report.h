@@ -1,0 +1,161 @@
+// report.h — `hourvex --report`: totals of the sessions in a log, read back with the settings
+// that wrote them, printed as a table or as comma-separated values. It runs in place of the
+// clock, before any display is opened, so none of it draws or asks anything.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// ---- calendar.cpp: days, ISO weeks and months of the proleptic Gregorian calendar ----------
+
+// A day as the count of days since 1970-01-01 (negative before it).
+typedef std::int32_t DayNumber;
+
+struct CivilDate {
+    int year;
+    int month;   // 1 to 12
+    int day;     // 1 to 31
+};
+
+int DaysInMonth(int year, int month);
+// The day of a valid date; the caller checks the month and the day against DaysInMonth.
+DayNumber DayOfDate(int year, int month, int day);
+CivilDate DateOfDay(DayNumber day);
+// 0 for Monday to 6 for Sunday.
+int WeekdayOfDay(DayNumber day);
+// The ISO week: weeks start on Monday, and week 1 is the one that holds the year's first
+// Thursday, so the last days of December can belong to week 1 of the next year and the first
+// days of January to week 52 or 53 of the one before.
+struct IsoWeek {
+    int year;
+    int week;   // 1 to 53
+};
+IsoWeek IsoWeekOfDay(DayNumber day);
+
+// ---- logline.cpp: one log line read back -----------------------------------------------------
+
+// How the lines are read: the current date, time and decimal settings and the clock format,
+// taken apart once so that each line is only compared against them.
+struct LogReading {
+    // A text copied whole, whatever its capacity in the settings record.
+    struct Text {
+        char bytes[24];
+        std::uint8_t length;
+    };
+    enum class Part : std::uint8_t { Text, Day, Month, ShortYear, LongYear };
+    struct DateStep {
+        Part part;
+        std::uint8_t fewestDigits;   // of a field
+        std::uint8_t mostDigits;
+        Text text;                   // of a part that stands for itself (the date separator)
+    };
+    DateStep dateSteps[24];
+    int dateStepCount;
+    bool twelveHour;
+    Text timeSeparator;
+    Text decimalSeparator;
+    Text morningMarker;
+    Text eveningMarker;
+    std::int16_t formatChoice;   // decides hh:mm against hh.hh where both separators are alike
+};
+
+// From Intl and Choices.formatChoice, as ReadIntlSettings and ReadFormatSetting left them.
+void PrepareLogReading(LogReading* reading);
+
+struct LoggedSession {
+    DayNumber day;           // the day the session started
+    std::int64_t seconds;    // negative when the clock was set back during the session
+    const char* comment;     // into the line given; not terminated
+    std::size_t commentLength;
+};
+
+enum class LineRead { Session, Blank, Unreadable };
+// Reads one line (without its LF; a CR before it is dropped): date, TAB, time, TAB, elapsed,
+// then TAB and the comment, which is everything to the end of the line. A line of blanks and
+// TABs only is Blank. Never reads outside the bytes given.
+LineRead ReadLogLine(const LogReading& reading, const char* line, std::size_t length, LoggedSession* session);
+
+// ---- totals.cpp: sessions summed by period -----------------------------------------------------
+
+enum class Grouping { Day, Week, Month, Comment };
+
+struct Total {
+    std::int64_t sessions;
+    std::int64_t seconds;
+};
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// One entry per period (or per distinct comment), so its size follows the periods, never the
+// lines.
+struct ReportTotals {
+    Grouping grouping;
+    // By the period's first day (a month's by year * 12 + month - 1).
+    std::unordered_map<std::int64_t, Total> periods;
+    std::unordered_map<std::string, Total, TextHash, std::equal_to<>> comments;
+    Total all;
+    // Sessions come in the order they were logged, so most go where the one before went.
+    DayNumber lastDay;
+    Total* lastPeriod;
+    const std::string* lastCommentText;
+    Total* lastComment;
+};
+
+void StartTotals(ReportTotals* totals, Grouping grouping);
+void AddSession(ReportTotals* totals, const LoggedSession& session);
+
+struct ReportRow {
+    std::string label;   // "2026-12-21 Mon", "2026-W52", "2026-12", or the comment
+    Total total;
+};
+// Periods in time order; comments by their hours, most first, then by their text.
+std::vector<ReportRow> ReportRows(const ReportTotals& totals);
+
+// ---- options.cpp: the command line of the report ---------------------------------------------
+
+struct ReportOptions {
+    Grouping grouping;
+    DayNumber from;   // inclusive; the earliest day possible when not given
+    DayNumber to;     // inclusive; the latest day possible when not given
+    bool csv;
+    bool help;
+    const char* logName;   // an argument, or NULL for the Default Log File
+};
+
+// Reads the arguments after --report; today (local time) for --today, --week and --month.
+// 0, or 2 after naming the fault on `errors`.
+int ParseReportOptions(int argc, char** argv, DayNumber today, ReportOptions* options, std::FILE* errors);
+
+// ---- report.cpp: the whole report ------------------------------------------------------------
+
+struct ReportStreams {
+    std::FILE* out;
+    std::FILE* errors;
+    bool terminal;   // out is a terminal: the rows get bars
+};
+
+// At most this many unreadable lines are named; the rest are counted.
+inline constexpr int NAMED_UNREADABLE_LINES = 20;
+
+// Runs `hourvex --report ARGUMENTS` (argv holds the arguments after --report): reads the
+// settings through the profile, reads the log in one pass and prints the rows. Returns the
+// exit status: 0 when at least one session was read, 1 when none was, 2 for bad options or a
+// log that cannot be opened or read.
+int RunReport(int argc, char** argv, const ReportStreams& streams);
+
+// ---- table.cpp: the rows printed -------------------------------------------------------------
+
+// The table: a header, one row per period with its sessions, hh:mm and decimal hours (with a
+// bar of block characters when `bars`), and the total last.
+void PrintReportTable(std::FILE* out, Grouping grouping, const std::vector<ReportRow>& rows, const Total& all,
+                      bool bars);
+// The same rows as comma-separated values under the header period,sessions,seconds,hours.
+void PrintReportCsv(std::FILE* out, const std::vector<ReportRow>& rows, const Total& all);

@@ -1,0 +1,115 @@
+#include "report/report.h"
+
+#include <algorithm>
+
+#include "platform/win.h"
+
+namespace {
+
+constexpr const char* WEEKDAY_NAMES[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+constexpr const char* NO_COMMENT_LABEL = "(no comment)";
+
+std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
+    std::int64_t quotient = value / divisor;
+    return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
+}
+
+// Each key sorts in time order: the first day of the period, or the month counted from year 0.
+std::int64_t PeriodKey(Grouping grouping, DayNumber day) {
+    switch (grouping) {
+    case Grouping::Week: return static_cast<std::int64_t>(day) - WeekdayOfDay(day);
+    case Grouping::Month: {
+        const CivilDate date = DateOfDay(day);
+        return static_cast<std::int64_t>(date.year) * 12 + date.month - 1;
+    }
+    case Grouping::Day:
+    case Grouping::Comment: break;
+    }
+    return day;
+}
+
+std::string PeriodLabel(Grouping grouping, std::int64_t key) {
+    char label[32];
+    switch (grouping) {
+    case Grouping::Week: {
+        const IsoWeek week = IsoWeekOfDay(static_cast<DayNumber>(key));
+        wsnprintf(label, sizeof label, "%04d-W%02d", week.year, week.week);
+        break;
+    }
+    case Grouping::Month: {
+        const std::int64_t year = FloorDivide(key, 12);
+        wsnprintf(label, sizeof label, "%04d-%02d", static_cast<int>(year), static_cast<int>(key - year * 12 + 1));
+        break;
+    }
+    case Grouping::Day:
+    case Grouping::Comment: {
+        const DayNumber day = static_cast<DayNumber>(key);
+        const CivilDate date = DateOfDay(day);
+        wsnprintf(label, sizeof label, "%04d-%02d-%02d %s", date.year, date.month, date.day,
+                  WEEKDAY_NAMES[WeekdayOfDay(day)]);
+        break;
+    }
+    }
+    return label;
+}
+
+// A sum that would overflow stays at the limit: only a log of billions of hand-made lines
+// gets there.
+void Add(Total* total, std::int64_t seconds) {
+    ++total->sessions;
+    if (__builtin_add_overflow(total->seconds, seconds, &total->seconds))
+        total->seconds = seconds < 0 ? INT64_MIN : INT64_MAX;
+}
+
+}  // namespace
+
+void StartTotals(ReportTotals* totals, Grouping grouping) {
+    totals->grouping = grouping;
+    totals->periods.clear();
+    totals->comments.clear();
+    totals->all = {};
+    totals->lastDay = 0;
+    totals->lastPeriod = nullptr;
+    totals->lastCommentText = nullptr;
+    totals->lastComment = nullptr;
+}
+
+void AddSession(ReportTotals* totals, const LoggedSession& session) {
+    Add(&totals->all, session.seconds);
+    if (totals->grouping == Grouping::Comment) {
+        const std::string_view comment(session.comment, session.commentLength);
+        if (!totals->lastComment || *totals->lastCommentText != comment) {
+            auto place = totals->comments.find(comment);
+            if (place == totals->comments.end()) place = totals->comments.emplace(comment, Total{}).first;
+            totals->lastCommentText = &place->first;
+            totals->lastComment = &place->second;
+        }
+        Add(totals->lastComment, session.seconds);
+        return;
+    }
+    if (!totals->lastPeriod || totals->lastDay != session.day) {
+        // Elements of an unordered_map stay where they are as it grows, so the pointer holds.
+        totals->lastPeriod = &totals->periods[PeriodKey(totals->grouping, session.day)];
+        totals->lastDay = session.day;
+    }
+    Add(totals->lastPeriod, session.seconds);
+}
+
+std::vector<ReportRow> ReportRows(const ReportTotals& totals) {
+    std::vector<ReportRow> rows;
+    if (totals.grouping == Grouping::Comment) {
+        std::vector<const std::pair<const std::string, Total>*> entries;
+        for (const auto& entry : totals.comments) entries.push_back(&entry);
+        std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) {
+            if (a->second.seconds != b->second.seconds) return a->second.seconds > b->second.seconds;
+            return a->first < b->first;
+        });
+        for (const auto* entry : entries)
+            rows.push_back(ReportRow{entry->first.empty() ? NO_COMMENT_LABEL : entry->first, entry->second});
+        return rows;
+    }
+    std::vector<std::pair<std::int64_t, Total>> periods(totals.periods.begin(), totals.periods.end());
+    std::sort(periods.begin(), periods.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, total] : periods) rows.push_back(ReportRow{PeriodLabel(totals.grouping, key), total});
+    return rows;
+}
