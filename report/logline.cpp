@@ -63,9 +63,9 @@ void AddDateText(LogReading* reading, const char* text) {
 void PrepareDateSteps(LogReading* reading) {
     Part order[3] = {Part::Month, Part::Day, Part::ShortYear};
     if (Intl.iDate == 1) {
-        order[0] = Part::Day, order[1] = Part::Month;
+        order[0] = Part::Day, order[1] = Part::Month, order[2] = Part::ShortYear;
     } else if (Intl.iDate == 2) {
-        order[0] = Part::ShortYear, order[2] = Part::Day;
+        order[0] = Part::ShortYear, order[1] = Part::Month, order[2] = Part::Day;
     }
     reading->dateStepCount = 0;
     for (int i = 0; i < 3; ++i) {
