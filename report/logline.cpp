@@ -20,12 +20,24 @@ void CopyText(Text* text, const char* bytes) {
     text->length = static_cast<std::uint8_t>(length);
 }
 
-bool StartsWith(const char* p, const char* end, const Text& text) {
-    return static_cast<std::size_t>(end - p) >= text.length && std::memcmp(p, text.bytes, text.length) == 0;
+// The texts are a few bytes long, compared on every line: a loop costs less than a call.
+bool SameBytes(const char* p, const Text& text) {
+    for (std::uint8_t i = 0; i < text.length; ++i)
+        if (p[i] != text.bytes[i]) return false;
+    return true;
 }
 
-bool Equals(const char* p, const char* end, const Text& text) {
-    return static_cast<std::size_t>(end - p) == text.length && std::memcmp(p, text.bytes, text.length) == 0;
+bool StartsWith(const char* p, const char* end, const Text& text) {
+    return end - p >= text.length && SameBytes(p, text);
+}
+
+bool Equals(const char* p, const char* end, const Text& text) { return end - p == text.length && SameBytes(p, text); }
+
+// The fields are short: a loop finds their end sooner than a call would.
+const char* FindTab(const char* p, const char* end) {
+    for (; p < end; ++p)
+        if (*p == '\t') return p;
+    return nullptr;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -198,24 +210,33 @@ void PrepareLogReading(LogReading* reading) {
     reading->formatChoice = Choices.formatChoice;
 }
 
-LineRead ReadLogLine(const LogReading& reading, const char* line, std::size_t length, LoggedSession* session) {
+LineRead ReadLogLine(LogReading* reading, const char* line, std::size_t length, LoggedSession* session) {
     const char* end = line + length;
     if (end > line && end[-1] == '\r') --end;
     if (IsBlankLine(line, end)) return LineRead::Blank;
 
-    const char* dateEnd = static_cast<const char*>(std::memchr(line, '\t', end - line));
+    const char* dateEnd = FindTab(line, end);
     if (!dateEnd) return LineRead::Unreadable;
     const char* timeStart = dateEnd + 1;
-    const char* timeEnd = static_cast<const char*>(std::memchr(timeStart, '\t', end - timeStart));
+    const char* timeEnd = FindTab(timeStart, end);
     if (!timeEnd) return LineRead::Unreadable;
     const char* elapsedStart = timeEnd + 1;
     // A line cut after its elapsed text (a hand edit) has no comment.
-    const char* elapsedEnd = static_cast<const char*>(std::memchr(elapsedStart, '\t', end - elapsedStart));
+    const char* elapsedEnd = FindTab(elapsedStart, end);
     if (!elapsedEnd) elapsedEnd = end;
 
     LoggedSession read{};
-    if (!ReadDate(reading, line, dateEnd, &read.day) || !ReadTime(reading, timeStart, timeEnd) ||
-        !ReadElapsed(reading, elapsedStart, elapsedEnd, &read.seconds))
+    if (Equals(line, dateEnd, reading->lastDate) && reading->lastDate.length > 0) {
+        read.day = reading->lastDay;
+    } else {
+        if (!ReadDate(*reading, line, dateEnd, &read.day)) return LineRead::Unreadable;
+        if (dateEnd - line <= static_cast<std::ptrdiff_t>(sizeof reading->lastDate.bytes)) {
+            std::memcpy(reading->lastDate.bytes, line, static_cast<std::size_t>(dateEnd - line));
+            reading->lastDate.length = static_cast<std::uint8_t>(dateEnd - line);
+            reading->lastDay = read.day;
+        }
+    }
+    if (!ReadTime(*reading, timeStart, timeEnd) || !ReadElapsed(*reading, elapsedStart, elapsedEnd, &read.seconds))
         return LineRead::Unreadable;
     read.comment = elapsedEnd < end ? elapsedEnd + 1 : end;
     read.commentLength = static_cast<std::size_t>(end - read.comment);

@@ -35,7 +35,7 @@ constexpr const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 // What one pass over the log met.
 struct LogPass {
     const char* logName;
-    const LogReading* reading;
+    LogReading* reading;
     const ReportOptions* options;
     ReportTotals* totals;
     std::FILE* errors;
@@ -53,7 +53,7 @@ void NoteUnreadable(LogPass* pass) {
 void TakeLine(LogPass* pass, const char* line, std::size_t length) {
     ++pass->lineNumber;
     LoggedSession session;
-    switch (ReadLogLine(*pass->reading, line, length, &session)) {
+    switch (ReadLogLine(pass->reading, line, length, &session)) {
     case LineRead::Session:
         ++pass->sessions;
         if (session.day >= pass->options->from && session.day <= pass->options->to) AddSession(pass->totals, session);

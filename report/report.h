@@ -62,6 +62,10 @@ struct LogReading {
     Text morningMarker;
     Text eveningMarker;
     std::int16_t formatChoice;   // decides hh:mm against hh.hh where both separators are alike
+    // The date text read last and its day: a log holds several sessions a day, whose lines
+    // share their date text, which then need not be read again.
+    Text lastDate;
+    DayNumber lastDay;
 };
 
 // From Intl and Choices.formatChoice, as ReadIntlSettings and ReadFormatSetting left them.
@@ -77,8 +81,9 @@ struct LoggedSession {
 enum class LineRead { Session, Blank, Unreadable };
 // Reads one line (without its LF; a CR before it is dropped): date, TAB, time, TAB, elapsed,
 // then TAB and the comment, which is everything to the end of the line. A line of blanks and
-// TABs only is Blank. Never reads outside the bytes given.
-LineRead ReadLogLine(const LogReading& reading, const char* line, std::size_t length, LoggedSession* session);
+// TABs only is Blank. Never reads outside the bytes given. Notes the date it read in
+// `reading`.
+LineRead ReadLogLine(LogReading* reading, const char* line, std::size_t length, LoggedSession* session);
 
 // ---- totals.cpp: sessions summed by period -----------------------------------------------------
 

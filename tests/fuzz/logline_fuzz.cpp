@@ -56,13 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = size - 1;
     std::vector<char> line(data + 1, data + size);
     LoggedSession session;
-    const LineRead read = ReadLogLine(reading, line.data(), length, &session);
+    const LineRead read = ReadLogLine(&reading, line.data(), length, &session);
 
     std::vector<char> ended(line);
     ended.push_back('\r');
     LoggedSession endedSession;
     if (length == 0 || line[length - 1] != '\r')
-        fuzz::Require(ReadLogLine(reading, ended.data(), ended.size(), &endedSession) == read,
+        fuzz::Require(ReadLogLine(&reading, ended.data(), ended.size(), &endedSession) == read,
                       "a CR at the end changes nothing");
     if (read != LineRead::Session) return 0;
 
