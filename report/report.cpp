@@ -165,9 +165,8 @@ int RunReport(int argc, char** argv, const ReportStreams& streams) {
         std::fprintf(streams.errors, "%s: %lld more lines cannot be read\n", logName,
                      static_cast<long long>(pass.unreadable - NAMED_UNREADABLE_LINES));
 
-    const std::vector<ReportRow> rows = ReportRows(totals);
-    if (options.csv) PrintReportCsv(streams.out, rows, totals.all);
-    else PrintReportTable(streams.out, options.grouping, rows, totals.all, streams.terminal);
+    if (options.csv) PrintReportCsv(streams.out, totals);
+    else PrintReportTable(streams.out, totals, streams.terminal);
     if (pass.sessions == 0) {
         std::fprintf(streams.errors, "hourvex --report: no session could be read from \"%s\"\n", logName);
         return 1;

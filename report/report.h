@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -99,17 +100,22 @@ struct TextHash {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
+// A period's total under the key of its first day (a month's: year * 12 + month - 1).
+struct PeriodTotal {
+    std::int64_t key;
+    Total total;
+};
+
 // One entry per period (or per distinct comment), so its size follows the periods, never the
 // lines.
 struct ReportTotals {
     Grouping grouping;
-    // By the period's first day (a month's by year * 12 + month - 1).
-    std::unordered_map<std::int64_t, Total> periods;
+    std::vector<PeriodTotal> periods;   // in time order
     std::unordered_map<std::string, Total, TextHash, std::equal_to<>> comments;
     Total all;
     // Sessions come in the order they were logged, so most go where the one before went.
     DayNumber lastDay;
-    Total* lastPeriod;
+    std::size_t lastPeriod;   // an index into periods; periods.size() when none
     const std::string* lastCommentText;
     Total* lastComment;
 };
@@ -118,11 +124,12 @@ void StartTotals(ReportTotals* totals, Grouping grouping);
 void AddSession(ReportTotals* totals, const LoggedSession& session);
 
 struct ReportRow {
-    std::string label;   // "2026-12-21 Mon", "2026-W52", "2026-12", or the comment
+    std::string_view label;   // "2026-12-21 Mon", "2026-W52", "2026-12", or the comment
     Total total;
 };
-// Periods in time order; comments by their hours, most first, then by their text.
-std::vector<ReportRow> ReportRows(const ReportTotals& totals);
+// Shows each row to `visit`: periods in time order, comments by their hours, most first, then
+// by their text. A row's label lasts until the next row is shown.
+void VisitReportRows(const ReportTotals& totals, const std::function<void(const ReportRow&)>& visit);
 
 // ---- options.cpp: the command line of the report ---------------------------------------------
 
@@ -160,7 +167,6 @@ int RunReport(int argc, char** argv, const ReportStreams& streams);
 
 // The table: a header, one row per period with its sessions, hh:mm and decimal hours (with a
 // bar of block characters when `bars`), and the total last.
-void PrintReportTable(std::FILE* out, Grouping grouping, const std::vector<ReportRow>& rows, const Total& all,
-                      bool bars);
+void PrintReportTable(std::FILE* out, const ReportTotals& totals, bool bars);
 // The same rows as comma-separated values under the header period,sessions,seconds,hours.
-void PrintReportCsv(std::FILE* out, const std::vector<ReportRow>& rows, const Total& all);
+void PrintReportCsv(std::FILE* out, const ReportTotals& totals);

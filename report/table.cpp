@@ -99,46 +99,51 @@ std::string CsvField(const std::string& text) {
 
 }  // namespace
 
-void PrintReportTable(std::FILE* out, Grouping grouping, const std::vector<ReportRow>& rows, const Total& all,
-                      bool bars) {
-    struct Line {
-        std::string label, sessions, clock, hours, bar;
-    };
-    std::vector<Line> lines;
-    lines.push_back(Line{GroupingHeading(grouping), "sessions", "hh:mm", "hours", ""});
+// Rows are made twice, once to measure the columns and once to print them, so that nothing
+// of a row is kept: a table of years of days costs no memory of its own.
+void PrintReportTable(std::FILE* out, const ReportTotals& totals, bool bars) {
+    std::size_t widths[4] = {std::strlen(GroupingHeading(totals.grouping)), std::strlen("sessions"),
+                             std::strlen("hh:mm"), std::strlen("hours")};
     std::int64_t longest = 0;
-    for (const ReportRow& row : rows) longest = std::max(longest, row.total.seconds);
-    for (const ReportRow& row : rows)
-        lines.push_back(Line{Shown(row.label), std::to_string(row.total.sessions), ClockText(row.total.seconds),
-                             HoursText(row.total.seconds), bars ? Bar(row.total.seconds, longest) : ""});
-    lines.push_back(Line{TOTAL_LABEL, std::to_string(all.sessions), ClockText(all.seconds), HoursText(all.seconds), ""});
+    auto measure = [&](std::string_view label, const Total& total) {
+        widths[0] = std::max(widths[0], Width(std::string(label)));
+        widths[1] = std::max(widths[1], std::to_string(total.sessions).size());
+        widths[2] = std::max(widths[2], ClockText(total.seconds).size());
+        widths[3] = std::max(widths[3], HoursText(total.seconds).size());
+    };
+    VisitReportRows(totals, [&](const ReportRow& row) {
+        measure(row.label, row.total);
+        longest = std::max(longest, row.total.seconds);
+    });
+    measure(TOTAL_LABEL, totals.all);
 
-    std::size_t widths[4] = {0, 0, 0, 0};
-    for (const Line& line : lines) {
-        widths[0] = std::max(widths[0], Width(line.label));
-        widths[1] = std::max(widths[1], Width(line.sessions));
-        widths[2] = std::max(widths[2], Width(line.clock));
-        widths[3] = std::max(widths[3], Width(line.hours));
-    }
-    for (const Line& line : lines) {
-        PutPadded(out, line.label, widths[0], false);
+    auto put = [&](const std::string& label, const std::string& sessions, const std::string& clock,
+                   const std::string& hours, const std::string& bar) {
+        PutPadded(out, label, widths[0], false);
         std::fputs("  ", out);
-        PutPadded(out, line.sessions, widths[1], true);
+        PutPadded(out, sessions, widths[1], true);
         std::fputs("  ", out);
-        PutPadded(out, line.clock, widths[2], true);
+        PutPadded(out, clock, widths[2], true);
         std::fputs("  ", out);
-        PutPadded(out, line.hours, widths[3], true);
-        if (!line.bar.empty()) std::fprintf(out, "  %s", line.bar.c_str());
+        PutPadded(out, hours, widths[3], true);
+        if (!bar.empty()) std::fprintf(out, "  %s", bar.c_str());
         std::fputc('\n', out);
-    }
+    };
+    put(GroupingHeading(totals.grouping), "sessions", "hh:mm", "hours", "");
+    VisitReportRows(totals, [&](const ReportRow& row) {
+        put(Shown(std::string(row.label)), std::to_string(row.total.sessions), ClockText(row.total.seconds),
+            HoursText(row.total.seconds), bars ? Bar(row.total.seconds, longest) : "");
+    });
+    put(TOTAL_LABEL, std::to_string(totals.all.sessions), ClockText(totals.all.seconds),
+        HoursText(totals.all.seconds), "");
 }
 
-void PrintReportCsv(std::FILE* out, const std::vector<ReportRow>& rows, const Total& all) {
+void PrintReportCsv(std::FILE* out, const ReportTotals& totals) {
     std::fputs("period,sessions,seconds,hours\n", out);
     auto put = [out](const std::string& label, const Total& total) {
         std::fprintf(out, "%s,%lld,%lld,%s\n", CsvField(label).c_str(), static_cast<long long>(total.sessions),
                      static_cast<long long>(total.seconds), HoursText(total.seconds).c_str());
     };
-    for (const ReportRow& row : rows) put(row.label, row.total);
-    put(TOTAL_LABEL, all);
+    VisitReportRows(totals, [&](const ReportRow& row) { put(std::string(row.label), row.total); });
+    put(TOTAL_LABEL, totals.all);
 }

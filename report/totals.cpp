@@ -28,29 +28,28 @@ std::int64_t PeriodKey(Grouping grouping, DayNumber day) {
     return day;
 }
 
-std::string PeriodLabel(Grouping grouping, std::int64_t key) {
-    char label[32];
+// Into a buffer of at least 32 bytes.
+void MakePeriodLabel(Grouping grouping, std::int64_t key, char* label) {
     switch (grouping) {
     case Grouping::Week: {
         const IsoWeek week = IsoWeekOfDay(static_cast<DayNumber>(key));
-        wsnprintf(label, sizeof label, "%04d-W%02d", week.year, week.week);
+        wsnprintf(label, 32, "%04d-W%02d", week.year, week.week);
         break;
     }
     case Grouping::Month: {
         const std::int64_t year = FloorDivide(key, 12);
-        wsnprintf(label, sizeof label, "%04d-%02d", static_cast<int>(year), static_cast<int>(key - year * 12 + 1));
+        wsnprintf(label, 32, "%04d-%02d", static_cast<int>(year), static_cast<int>(key - year * 12 + 1));
         break;
     }
     case Grouping::Day:
     case Grouping::Comment: {
         const DayNumber day = static_cast<DayNumber>(key);
         const CivilDate date = DateOfDay(day);
-        wsnprintf(label, sizeof label, "%04d-%02d-%02d %s", date.year, date.month, date.day,
+        wsnprintf(label, 32, "%04d-%02d-%02d %s", date.year, date.month, date.day,
                   WEEKDAY_NAMES[WeekdayOfDay(day)]);
         break;
     }
     }
-    return label;
 }
 
 // A sum that would overflow stays at the limit: only a log of billions of hand-made lines
@@ -69,7 +68,7 @@ void StartTotals(ReportTotals* totals, Grouping grouping) {
     totals->comments.clear();
     totals->all = {};
     totals->lastDay = 0;
-    totals->lastPeriod = nullptr;
+    totals->lastPeriod = 0;
     totals->lastCommentText = nullptr;
     totals->lastComment = nullptr;
 }
@@ -81,35 +80,45 @@ void AddSession(ReportTotals* totals, const LoggedSession& session) {
         if (!totals->lastComment || *totals->lastCommentText != comment) {
             auto place = totals->comments.find(comment);
             if (place == totals->comments.end()) place = totals->comments.emplace(comment, Total{}).first;
+            // Elements of an unordered_map stay where they are as it grows.
             totals->lastCommentText = &place->first;
             totals->lastComment = &place->second;
         }
         Add(totals->lastComment, session.seconds);
         return;
     }
-    if (!totals->lastPeriod || totals->lastDay != session.day) {
-        // Elements of an unordered_map stay where they are as it grows, so the pointer holds.
-        totals->lastPeriod = &totals->periods[PeriodKey(totals->grouping, session.day)];
+    std::vector<PeriodTotal>& periods = totals->periods;
+    if (totals->lastPeriod >= periods.size() || totals->lastDay != session.day) {
+        const std::int64_t key = PeriodKey(totals->grouping, session.day);
+        // A log grows at its end, so a new period is nearly always the latest.
+        auto place = !periods.empty() && periods.back().key < key
+                         ? periods.end()
+                         : std::lower_bound(periods.begin(), periods.end(), key,
+                                            [](const PeriodTotal& period, std::int64_t k) { return period.key < k; });
+        if (place == periods.end() || place->key != key) place = periods.insert(place, PeriodTotal{key, Total{}});
+        totals->lastPeriod = static_cast<std::size_t>(place - periods.begin());
         totals->lastDay = session.day;
     }
-    Add(totals->lastPeriod, session.seconds);
+    Add(&periods[totals->lastPeriod].total, session.seconds);
 }
 
-std::vector<ReportRow> ReportRows(const ReportTotals& totals) {
-    std::vector<ReportRow> rows;
+void VisitReportRows(const ReportTotals& totals, const std::function<void(const ReportRow&)>& visit) {
     if (totals.grouping == Grouping::Comment) {
         std::vector<const std::pair<const std::string, Total>*> entries;
+        entries.reserve(totals.comments.size());
         for (const auto& entry : totals.comments) entries.push_back(&entry);
         std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) {
             if (a->second.seconds != b->second.seconds) return a->second.seconds > b->second.seconds;
             return a->first < b->first;
         });
         for (const auto* entry : entries)
-            rows.push_back(ReportRow{entry->first.empty() ? NO_COMMENT_LABEL : entry->first, entry->second});
-        return rows;
+            visit(ReportRow{entry->first.empty() ? std::string_view(NO_COMMENT_LABEL) : std::string_view(entry->first),
+                            entry->second});
+        return;
     }
-    std::vector<std::pair<std::int64_t, Total>> periods(totals.periods.begin(), totals.periods.end());
-    std::sort(periods.begin(), periods.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [key, total] : periods) rows.push_back(ReportRow{PeriodLabel(totals.grouping, key), total});
-    return rows;
+    char label[32];
+    for (const PeriodTotal& period : totals.periods) {
+        MakePeriodLabel(totals.grouping, period.key, label);
+        visit(ReportRow{label, period.total});
+    }
 }

@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# Measures `hourvex --report` over logs of 10 000, 1 000 000 and 10 000 000 lines (about
+# 400 MB), beside, over the same sessions, the awk one-liner a user would write instead
+# (minutes summed per date) and `timew summary` with the sessions imported into Timewarrior.
+# Wall time and peak RSS (GNU time) of each, the median of --runs runs after one run that
+# warms the page cache. Prints rows for bench/run.sh's table on standard output, the progress
+# on standard error.
+#
+#   bench/report.sh [--runs N] [--hourvex PATH] [--sizes "10000 1000000 10000000"]
+#                   [--timew-sizes "10000 1000000"]
+#
+# Needs root to install what is missing (apt-get: timewarrior, time); builds hourvex into
+# $HOURVEX_BENCH_BUILD or build-bench unless --hourvex names one.
+set -euo pipefail
+
+bench=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../scripts/common.sh
+source "$bench/../scripts/common.sh"
+out="${HOURVEX_BENCH_BUILD:-$top/build-bench}"
+
+runs=5
+hourvex=""
+sizes="10000 1000000 10000000"
+timew_sizes="10000 1000000"
+
+usage() {
+    sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    exit "${1:-0}"
+}
+
+while [ $# -gt 0 ]; do
+    case $1 in
+        --runs) runs=$2; shift 2 ;;
+        --hourvex) hourvex=$2; shift 2 ;;
+        --sizes) sizes=$2; shift 2 ;;
+        --timew-sizes) timew_sizes=$2; shift 2 ;;
+        -h|--help) usage 0 ;;
+        *) echo "bench/report.sh: unknown option $1" >&2; usage 2 >&2 ;;
+    esac
+done
+[ "$runs" -ge 1 ] || usage 2 >&2
+
+packages=(timewarrior time)
+if [ -z "$hourvex" ]; then packages+=(cmake ninja-build g++ libgtest-dev libgmock-dev qt6-base-dev); fi
+install_missing >&2
+if [ -z "$hourvex" ]; then
+    echo "Building hourvex in $out ..." >&2
+    cmake -S "$top" -B "$out" -G Ninja >/dev/null
+    ninja -C "$out" hourvex >/dev/null
+    hourvex="$out/hourvex"
+fi
+
+work=$(mktemp -d -t hourvex-report-bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+# The default settings: dates month first, the 12-hour clock, hh:mm.
+: >"$work/win.ini"
+
+# Every program runs in the same plain environment, in UTC, its output thrown away.
+run_env=(env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8 TZ=UTC
+         HOURVEX_WININI="$work/win.ini")
+mkdir -p "$work/home"
+
+# make_sessions N LOG [TIMEWDB]: N sessions in the program's own log lines (CR LF), and the same
+# sessions as Timewarrior's intervals. About four sessions a day from 1 January 1970, or as many
+# more as the two-digit years' hundred years need; none overlaps another, each ends on its day.
+make_sessions() {
+    local lines=$1 log=$2 timew=${3:-}
+    [ -n "$timew" ] && mkdir -p "$timew/data" && : >"$timew/timewarrior.cfg"
+    awk -v n="$lines" -v timew="$timew" '
+        function civil(z,   era, doe, yoe, doy, mp) {
+            z += 719468; era = int(z / 146097); doe = z - era * 146097
+            yoe = int((doe - int(doe / 1460) + int(doe / 36524) - int(doe / 146096)) / 365)
+            doy = doe - (365 * yoe + int(yoe / 4) - int(yoe / 100))
+            mp = int((5 * doy + 2) / 153)
+            D = doy - int((153 * mp + 2) / 5) + 1
+            M = mp < 10 ? mp + 3 : mp - 9
+            Y = yoe + era * 400 + (M <= 2)
+        }
+        BEGIN {
+            days = int(n / 4); if (days > 36524) days = 36524; if (days < 1) days = 1
+            perday = int((n + days - 1) / days)
+            slot = int(86400 / perday)
+            longest = int(slot / 60) - 1; if (longest < 1) longest = 1
+            lastday = -1; file = ""
+            for (i = 0; i < n; i++) {
+                day = int(i / perday)
+                if (day != lastday) { civil(day); lastday = day }
+                start = (i % perday) * slot
+                start -= start % 60
+                minutes = 1 + (i * 7) % longest
+                h = int(start / 3600); m = int(start % 3600 / 60)
+                client = i % 40
+                printf "%02d/%02d/%02d\t%02d:%02d%s\t%02d:%02d\tclient %02d design\r\n",
+                       M, D, Y % 100, (h % 12 == 0 ? 12 : h % 12), m, (h < 12 ? "AM" : "PM"),
+                       int(minutes / 60), minutes % 60, client
+                if (timew != "") {
+                    name = sprintf("%s/data/%04d-%02d.data", timew, Y, M)
+                    if (name != file) { if (file != "") close(file); file = name }
+                    end = start + minutes * 60
+                    printf "inc %04d%02d%02dT%02d%02d00Z - %04d%02d%02dT%02d%02d00Z # \"client %02d design\"\n",
+                           Y, M, D, h, m, Y, M, D, int(end / 3600), int(end % 3600 / 60), client >file
+                }
+            }
+        }' >"$log"
+}
+
+# The one-liner: minutes summed per date, hh:mm elapsed times only.
+awk_program='{ split($3, t, ":"); m[$1] += t[1] * 60 + t[2] } END { for (d in m) print d, m[d] / 60 }'
+
+declare -A samples=()
+add_sample() { samples[$1]="${samples[$1]:-} $2"; }
+
+# measure KEY COMMAND...: one warm-up run, then --runs runs; wall seconds and peak RSS (KiB).
+measure() {
+    local key=$1 r
+    shift
+    "${run_env[@]}" "$@" >/dev/null 2>&1 </dev/null || true
+    for ((r = 1; r <= runs; r++)); do
+        "${run_env[@]}" /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" </dev/null || true
+        local seconds kib
+        read -r seconds kib <"$work/time" || true
+        # GNU time writes a note before the figures when the program exits with a status.
+        if ! [[ $seconds =~ ^[0-9.]+$ ]]; then read -r seconds kib < <(tail -n1 "$work/time"); fi
+        add_sample "time:$key" "$seconds"
+        add_sample "rss:$key" "$kib"
+    done
+}
+
+stats() {
+    tr ' ' '\n' <<<"${samples[$1]:-}" | grep -v '^$' | sort -g |
+        awk '{ v[NR] = $1 } END {
+            if (NR == 0) { print "- - - 0"; exit }
+            m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+            print m, v[1], v[NR], NR }'
+}
+median() { local s; s=$(stats "$1"); echo "${s%% *}"; }
+ratio() {
+    awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b + 0 == 0) print "-"; else printf "%.1f", a / b }'
+}
+at_least() {
+    awk -v v="$1" -v limit="$2" 'BEGIN { if (v == "-") print "-"; else print (v + 0 >= limit + 0 ? "ok" : "MISSED") }'
+}
+at_most() {
+    awk -v v="$1" -v limit="$2" 'BEGIN { if (v == "-") print "-"; else print (v + 0 <= limit + 0 ? "ok" : "MISSED") }'
+}
+
+row() { printf '%-42s %9s %9s %9s  %-22s %s\n' "$@"; }
+# figure_row LABEL KEY FORMAT SCALE [COMPARISON [BUDGET]]: the key's median, min and max, each
+# divided by SCALE.
+figure_row() {
+    local label=$1 key=$2 format=$3 scale=$4 comparison=${5:-} budget=${6:-} m lo hi n
+    read -r m lo hi n <<<"$(stats "$key")"
+    if [ "$n" -eq 0 ]; then row "$label" - - - "$comparison" "$budget"; return; fi
+    row "$label" $(awk -v f="$format" -v s="$scale" -v a="$m" -v b="$lo" -v c="$hi" \
+        'BEGIN { printf f " " f " " f, a / s, b / s, c / s }') "$comparison" "$budget"
+}
+# 10000000 as "10 000 000".
+spaced() { sed ':a;s/\B[0-9]\{3\}\>/ &/;ta' <<<"$1"; }
+declare -A labels=()
+
+for size in $sizes; do
+    label=$(spaced "$size")
+    timew_db=""
+    [[ " $timew_sizes " == *" $size "* ]] && timew_db="$work/timew.$size"
+    echo "Report: making $label sessions ..." >&2
+    make_sessions "$size" "$work/$size.log" "$timew_db"
+    echo "Report: $label lines, $runs runs each ..." >&2
+    measure "day:$size" "$hourvex" --report "$work/$size.log"
+    measure "week:$size" "$hourvex" --report --by week "$work/$size.log"
+    measure "awk:$size" awk -F'\t' "$awk_program" "$work/$size.log"
+    [ -n "$timew_db" ] && measure "timew:$size" env TIMEWARRIORDB="$timew_db" timew summary :all
+    labels[$size]=$label
+    rm -f "$work/$size.log"
+    [ -n "$timew_db" ] && rm -rf "$timew_db"
+done
+measure floor "$hourvex" --report --help
+
+first=${sizes%% *}
+last=${sizes##* }
+echo "Report: \`hourvex --report' over logs of the program's own lines, beside awk ($(readlink -f "$(command -v awk)" | xargs basename)) and timew $(timew --version 2>/dev/null)"
+echo "  (wall time in s and peak RSS in MiB from GNU time, $runs runs each after a warm-up; logs in the page cache)"
+for size in $sizes; do
+    label=${labels[$size]}
+    t=$(median "time:day:$size")
+    budget=""
+    [ "$size" = 1000000 ] && budget="≤ 0.3 s: $(at_most "$t" 0.3)"
+    figure_row "  hourvex --report, $label lines" "time:day:$size" "%.3f" 1 "" "$budget"
+    figure_row "  hourvex --report --by week, $label lines" "time:week:$size" "%.3f" 1
+    a=$(ratio "$(median "time:awk:$size")" "$t")
+    figure_row "  awk one-liner, $label lines" "time:awk:$size" "%.3f" 1 "÷ hourvex $a" \
+        "$([ "$size" = 1000000 ] && echo "≥ 3 × hourvex: $(at_least "$a" 3)")"
+    if [ -n "${samples[time:timew:$size]:-}" ]; then
+        w=$(ratio "$(median "time:timew:$size")" "$t")
+        figure_row "  timew summary, $label sessions" "time:timew:$size" "%.3f" 1 "÷ hourvex $w" \
+            "$([ "$size" = 1000000 ] && echo "≥ 10 × hourvex: $(at_least "$w" 10)")"
+    fi
+done
+echo "  peak RSS (MiB):"
+figure_row "  hourvex --report --help (the floor)" "rss:floor" "%.1f" 1024
+for size in $sizes; do
+    label=${labels[$size]}
+    budget="" comparison=""
+    if [ "$size" = "$last" ] && [ "$last" != "$first" ]; then
+        grown=$(awk -v a="$(median "rss:week:$size")" -v b="$(median "rss:week:$first")" 'BEGIN { printf "%+.2f", (a - b) / 1024 }')
+        comparison="${labels[$first]} lines $grown"
+        budget="≤ +1 MB: $(awk -v g="$grown" 'BEGIN { print (g * 1024 <= 1000 ? "ok" : "MISSED") }')"
+    fi
+    figure_row "  hourvex --report --by week, $label lines" "rss:week:$size" "%.1f" 1024 "$comparison" "$budget"
+done
+for size in $sizes; do
+    figure_row "  hourvex --report, ${labels[$size]} lines" "rss:day:$size" "%.1f" 1024
+    figure_row "  awk one-liner, ${labels[$size]} lines" "rss:awk:$size" "%.1f" 1024
+    [ -n "${samples[rss:timew:$size]:-}" ] && figure_row "  timew summary, ${labels[$size]} sessions" "rss:timew:$size" "%.1f" 1024
+done
