@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -249,36 +250,36 @@ void ReadIntlSettings() {
     ReadShortDate();
 }
 
-int FormatDatePicture(char* date, int size, const char* picture, const std::tm* stamp) {
-    std::string text;
-    char number[16];
+void WalkDatePicture(const char* picture, const std::function<void(const DatePictureRun&)>& take) {
     for (const char* c = picture; *c;) {
         std::size_t run = 1;
         while (c[run] == *c) ++run;
-        int value = -1;
-        const char* form = "%d";
-        if (*c == 'd' && run <= 2) {
-            value = stamp->tm_mday;
-            form = run == 2 ? "%02d" : "%d";
-        } else if (*c == 'M' && run <= 2) {
-            value = stamp->tm_mon + 1;
-            form = run == 2 ? "%02d" : "%d";
-        } else if (*c == 'y' && run == 2) {
-            value = TwoDigitYear(stamp->tm_year);
-            form = "%02d";
-        } else if (*c == 'y' && run == 4) {
-            value = stamp->tm_year + 1900;
-            form = "%04d";
-        }
-        // Any other letter, and a run of d, M or y of another length, is copied as it is.
-        if (value >= 0) {
-            std::snprintf(number, sizeof number, form, value);
-            text += number;
-        } else {
-            text.append(c, run);
-        }
+        DatePictureRun part{DatePart::Text, 0, c, run};
+        if (*c == 'd' && run <= 2) part.part = DatePart::Day, part.digits = static_cast<int>(run);
+        else if (*c == 'M' && run <= 2) part.part = DatePart::Month, part.digits = static_cast<int>(run);
+        else if (*c == 'y' && run == 2) part.part = DatePart::ShortYear, part.digits = 2;
+        else if (*c == 'y' && run == 4) part.part = DatePart::LongYear, part.digits = 4;
+        // Any other letter, and a run of d, M or y of another length, stands for itself.
+        take(part);
         c += run;
     }
+}
+
+int FormatDatePicture(char* date, int size, const char* picture, const std::tm* stamp) {
+    std::string text;
+    WalkDatePicture(picture, [&](const DatePictureRun& run) {
+        int value = 0;
+        switch (run.part) {
+        case DatePart::Text: text.append(run.text, run.length); return;
+        case DatePart::Day: value = stamp->tm_mday; break;
+        case DatePart::Month: value = stamp->tm_mon + 1; break;
+        case DatePart::ShortYear: value = TwoDigitYear(stamp->tm_year); break;
+        case DatePart::LongYear: value = stamp->tm_year + 1900; break;
+        }
+        char number[16];
+        std::snprintf(number, sizeof number, "%0*d", run.digits, value);
+        text += number;
+    });
     platform::CopyUtf8(date, static_cast<std::size_t>(size), text.c_str(), text.size());
     return static_cast<int>(text.size()) < size ? static_cast<int>(text.size()) : -1;
 }

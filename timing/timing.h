@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 
 #include "platform/win.h"
 #include "resources/ids.h"
@@ -138,6 +139,17 @@ IntlSettings IntlDefaultsOf(const LocaleFacts& facts);
 // Fills Intl from the settings file's [intl] section; each absent key takes the default of
 // the user's locale. Whatever reads the log back calls it too, and so reads what was written.
 void ReadIntlSettings();
+// The runs of a date picture, in order: a field (d and M as one or two digits, dd, MM, yy,
+// yyyy), or a run of other bytes, which stands for itself. The log's writer and its reader
+// both take a picture apart this way.
+enum class DatePart { Text, Day, Month, ShortYear, LongYear };
+struct DatePictureRun {
+    DatePart part;
+    int digits;           // of a field: at least this many, padded with zeros (1, 2 or 4)
+    const char* text;     // the run within the picture
+    std::size_t length;
+};
+void WalkDatePicture(const char* picture, const std::function<void(const DatePictureRun&)>& take);
 // The date of stamp by a date picture, into date (size bytes). Returns its length, or -1
 // when it does not fit (the text is then cut).
 int FormatDatePicture(char* date, int size, const char* picture, const std::tm* stamp);
