@@ -1,6 +1,8 @@
 #include "report/report.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "resources/ids.h"
 #include "timing/timing.h"
@@ -62,28 +64,55 @@ void AddDateField(LogReading* reading, Part part, int fewest, int most) {
     step.mostDigits = static_cast<std::uint8_t>(most);
 }
 
-void AddDateText(LogReading* reading, const char* text) {
-    if (!*text) return;
-    LogReading::DateStep& step = reading->dateSteps[reading->dateStepCount++];
-    step = {};
-    step.part = Part::Text;
-    CopyText(&step.text, text);
+// Text that follows text joins it, so that a picture's literal bytes are one step.
+void AddDateText(LogReading* reading, const char* text, std::size_t length) {
+    if (length == 0) return;
+    LogReading::DateStep* last = reading->dateStepCount > 0 ? &reading->dateSteps[reading->dateStepCount - 1] : nullptr;
+    if (!last || last->part != Part::Text) {
+        last = &reading->dateSteps[reading->dateStepCount++];
+        *last = {};
+        last->part = Part::Text;
+    }
+    length = std::min(length, sizeof last->text.bytes - last->text.length);
+    std::memcpy(last->text.bytes + last->text.length, text, length);
+    last->text.length = static_cast<std::uint8_t>(last->text.length + length);
 }
 
-// The date text as FormatStartStamp writes it: three two-digit fields in the order of iDate,
-// joined by sDate.
+// The date text as FormatStartStamp writes it: by the sShortDate picture when there is one,
+// else three two-digit fields in the order of iDate, joined by sDate.
 void PrepareDateSteps(LogReading* reading) {
+    reading->dateStepCount = 0;
+    if (Intl.sShortDate[0] != '\0') {
+        WalkDatePicture(Intl.sShortDate, [reading](const DatePictureRun& run) {
+            if (reading->dateStepCount >= static_cast<int>(std::size(reading->dateSteps))) return;
+            switch (run.part) {
+            case DatePart::Text: AddDateText(reading, run.text, run.length); return;
+            // One digit asked for is as many as the value needs: at most two.
+            case DatePart::Day: AddDateField(reading, Part::Day, run.digits, 2); return;
+            case DatePart::Month: AddDateField(reading, Part::Month, run.digits, 2); return;
+            case DatePart::ShortYear: AddDateField(reading, Part::ShortYear, 2, 2); return;
+            case DatePart::LongYear: AddDateField(reading, Part::LongYear, 4, 4); return;
+            }
+        });
+        return;
+    }
     Part order[3] = {Part::Month, Part::Day, Part::ShortYear};
     if (Intl.iDate == 1) {
         order[0] = Part::Day, order[1] = Part::Month, order[2] = Part::ShortYear;
     } else if (Intl.iDate == 2) {
         order[0] = Part::ShortYear, order[1] = Part::Month, order[2] = Part::Day;
     }
-    reading->dateStepCount = 0;
     for (int i = 0; i < 3; ++i) {
-        if (i > 0) AddDateText(reading, Intl.sDate);
+        if (i > 0) AddDateText(reading, Intl.sDate, std::strlen(Intl.sDate));
         AddDateField(reading, order[i], 2, 2);
     }
+}
+
+// A field met twice in a picture must read the same both times.
+bool Take(std::int64_t* field, std::int64_t value) {
+    if (*field >= 0 && *field != value) return false;
+    *field = value;
+    return true;
 }
 
 bool ReadDate(const LogReading& reading, const char* p, const char* end, DayNumber* dayNumber) {
@@ -97,15 +126,17 @@ bool ReadDate(const LogReading& reading, const char* p, const char* end, DayNumb
         }
         const std::int64_t value = ReadDigits(p, end, step.fewestDigits, step.mostDigits);
         if (value < 0) return false;
+        bool consistent = true;
         switch (step.part) {
-        case Part::Day: day = value; break;
-        case Part::Month: month = value; break;
+        case Part::Day: consistent = Take(&day, value); break;
+        case Part::Month: consistent = Take(&month, value); break;
         // Two digits cover the century the log can span: 70 to 99 are 1970 to 1999, 00 to 69
         // are 2000 to 2069.
-        case Part::ShortYear: year = value < 70 ? 2000 + value : 1900 + value; break;
-        case Part::LongYear: year = value; break;
+        case Part::ShortYear: consistent = Take(&year, value < 70 ? 2000 + value : 1900 + value); break;
+        case Part::LongYear: consistent = Take(&year, value); break;
         case Part::Text: break;
         }
+        if (!consistent) return false;
     }
     if (p != end || year < 0 || month < 1 || month > 12 || day < 1) return false;
     if (day > DaysInMonth(static_cast<int>(year), static_cast<int>(month))) return false;

@@ -45,7 +45,7 @@ IsoWeek IsoWeekOfDay(DayNumber day);
 struct LogReading {
     // A text copied whole, whatever its capacity in the settings record.
     struct Text {
-        char bytes[24];
+        char bytes[32];   // as long as any date picture the settings accept
         std::uint8_t length;
     };
     enum class Part : std::uint8_t { Text, Day, Month, ShortYear, LongYear };
@@ -55,7 +55,7 @@ struct LogReading {
         std::uint8_t mostDigits;
         Text text;                   // of a part that stands for itself (the date separator)
     };
-    DateStep dateSteps[24];
+    DateStep dateSteps[32];   // a picture's runs at most, one byte each
     int dateStepCount;
     bool twelveHour;
     Text timeSeparator;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "logfiles/logfiles.h"
+#include "tests/locales/localeguard.h"
 #include "tests/program/fixture.h"
 #include "tests/scripted/scripted.h"
 #include "timing/timing.h"
@@ -165,6 +166,14 @@ TEST(Report, ReadsTheLogUnderEachSettingItWasWrittenWith) {
           {2026, 12, 21, 14, 7, 4500, IDC_HHHH, ""},
           {2026, 12, 22, 12, 0, 4500, IDC_HHH, ""}},
          "2026-12-21 Mon,2,9000,2.50\n2026-12-22 Tue,1,4320,1.20\ntotal,3,13320,3.70\n"},
+        {"a date picture with four-digit years",
+         "[intl]\nsShortDate=yyyy-MM-dd\n",
+         {{1969, 7, 20, 21, 0, 3600, IDC_HHMM, ""}, {2030, 1, 2, 8, 30, 4500, IDC_HHMM, ""}},
+         "1969-07-20 Sun,1,3600,1.00\n2030-01-02 Wed,1,4500,1.25\ntotal,2,8100,2.25\n"},
+        {"a date picture of one-digit fields and text of its own",
+         "[intl]\nsShortDate=d/M/yyyy \xE5\xB9\xB4\n",
+         {{2030, 1, 2, 8, 30, 3600, IDC_HHMM, ""}, {2030, 12, 25, 8, 30, 3600, IDC_HHMM, ""}},
+         "2030-01-02 Wed,1,3600,1.00\n2030-12-25 Wed,1,3600,1.00\ntotal,2,7200,2.00\n"},
         {"sessions of 100 hours and more",
          "[intl]\niTime=1\n",
          {{2026, 12, 21, 0, 0, 360000, IDC_HHMM, ""}, {2026, 12, 22, 0, 0, 1234567, IDC_HHHH, ""}},
@@ -177,6 +186,29 @@ TEST(Report, ReadsTheLogUnderEachSettingItWasWrittenWith) {
         WriteLog(desk, row.sessions);
         const ReportRun run = Report(desk, {"--csv", "work.log"});
         EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(CsvRows(run), row.rows) << desk.ReadFile("work.log");
+        EXPECT_EQ(run.errors, "");
+    }
+}
+
+// The writer and the reader take the same defaults from the locale for keys the settings
+// file does not give.
+TEST(Report, ReadsWhatTheLocaleWroteWithoutAnIntlSection) {
+    struct Row {
+        const char* locale;
+        const char* rows;
+    } rows[] = {
+        {"de_DE.UTF-8", "2026-12-21 Mon,2,9000,2.50\ntotal,2,9000,2.50\n"},
+        {"en_GB.UTF-8", "2026-12-21 Mon,2,9000,2.50\ntotal,2,9000,2.50\n"},
+        {"ja_JP.UTF-8", "2026-12-21 Mon,2,9000,2.50\ntotal,2,9000,2.50\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.locale);
+        LocaleGuard locale(row.locale);
+        if (!locale.Available()) GTEST_SKIP() << locale.Missing();
+        scripted::Desk desk;
+        WriteLog(desk, {{2026, 12, 21, 9, 0, 4500, IDC_HHHH, ""}, {2026, 12, 21, 21, 0, 4500, IDC_HHMM, ""}});
+        const ReportRun run = Report(desk, {"--csv", "work.log"});
         EXPECT_EQ(CsvRows(run), row.rows) << desk.ReadFile("work.log");
         EXPECT_EQ(run.errors, "");
     }
