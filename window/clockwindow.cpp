@@ -182,10 +182,13 @@ void AskAboutUnseenTime(HWND window) {
         KeepUnseenTime();
     }
     // A crash from here on must keep what the user decided.
-    if (Clock.logInUse && !Clock.incrementalBroken) {
-        SaveIncrementalLog(window);
-        NoteAutosave(crt::time(nullptr));
-    }
+    SaveSessionNow(window);
+}
+
+void SaveSessionNow(HWND window) {
+    if (!Clock.logInUse || Clock.incrementalBroken) return;
+    SaveIncrementalLog(window);
+    NoteAutosave(crt::time(nullptr));
 }
 
 int WriteSessionLog(HWND window, bool askComment) {

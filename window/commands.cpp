@@ -43,11 +43,7 @@ void StopCommand(HWND window) {
     if (!Clock.running) return;
     StopClock(window);
     ShowRunningMarks(false);
-    // The only save when autosave is Never.
-    if (Clock.logInUse && !Clock.incrementalBroken) {
-        SaveIncrementalLog(window);
-        NoteAutosave(crt::time(nullptr));
-    }
+    SaveSessionNow(window);   // the only save when autosave is Never
     InvalidateRect(window, nullptr, TRUE);
     // The last stretch may hold time the clock did not see; no tick will come to ask.
     if (UnseenTimeWaits()) AskAboutUnseenTime(window);

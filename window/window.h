@@ -59,6 +59,9 @@ void ReleaseClockResources(HWND window);
 // Rewrites the incremental log file; on failure the message, and no more autosaves or saves
 // on Stop for the rest of the run.
 void SaveIncrementalLog(HWND window);
+// Rewrites the incremental log file now when a log is in use and the file can still be
+// written; the autosave interval counts from here.
+void SaveSessionNow(HWND window);
 // The question about time the running clock did not see (Yes counts it, No takes it out),
 // then the incremental log file rewritten with the answer.
 void AskAboutUnseenTime(HWND window);
