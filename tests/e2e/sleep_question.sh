@@ -21,6 +21,10 @@ faketime_library() {
   [ -n "$found" ] && [ -f "$found" ] && echo "$found"
 }
 library=$(faketime_library) || skip "libfaketime is not installed (apt-get install faketime)"
+# A program built with AddressSanitizer needs its runtime loaded before any other library.
+preload="$library"
+asan=$(ldd "$hourvex" 2>/dev/null | awk '/libasan/ { print $3; exit }')
+[ -n "$asan" ] && preload="$asan:$library"
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (apt-get install xvfb)"
 command -v xdotool >/dev/null || fail "xdotool is not installed (apt-get install xdotool)"
 
@@ -71,7 +75,7 @@ window_of() {
 
 start() {
   : >"$work/$1.log"
-  LD_PRELOAD="$library" FAKETIME_TIMESTAMP_FILE="$clockfile" FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
+  LD_PRELOAD="$preload" FAKETIME_TIMESTAMP_FILE="$clockfile" FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
     "$hourvex" "$work/$1.log" >"$work/$1.out" 2>&1 &
 }
 start yes; yes_pid=$!
