@@ -66,7 +66,8 @@ std::int32_t SecondsBetween(crt::time_t later, crt::time_t earlier);
 // Asks for timer 1 (36000 ms for hh.hh, else 60000 ms) after resetting lastTick, lastSeen and
 // lastRedraw; 1 when granted, else the timer warning and 0. Does not change running.
 int StartClock(HWND window);
-// When running: kills timer 1, running = 0, adds the seconds since lastTick.
+// When running: kills timer 1, running = 0, adds the seconds since lastTick, noticing unseen
+// time in them as ClockTick does.
 void StopClock(HWND window);
 // Brings elapsed up to `now`, `monotonicNow` being the monotonic reading of that moment, and
 // answers what the clock window must do. Calendar time that passed more than five minutes
