@@ -2,7 +2,7 @@
 // lives.
 #include "dialogs/dialogs.h"
 
-#include "window/window.h"
+#include "program/program.h"
 
 BOOL ABOUT(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
     switch (message) {
@@ -23,7 +23,7 @@ BOOL ABOUT(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
 }
 
 void ShowAboutBox(HWND window) {
-    FARPROC procedure = MakeProcInstance(ABOUT, Program.instance);
-    DialogBox(Program.instance, "About", window, procedure);
+    FARPROC procedure = MakeProcInstance(ABOUT, Instance.handle);
+    DialogBox(Instance.handle, "About", window, procedure);
     FreeProcInstance(procedure);
 }

@@ -6,8 +6,10 @@
 
 #include "logfiles/logfiles.h"
 #include "platform/utf8.h"
+#include "program/program.h"
 #include "resources/ids.h"
-#include "window/window.h"
+
+CommentDialogState CommentDialog;
 
 namespace {
 
@@ -41,7 +43,7 @@ void CancelComment(HWND dialog) {
 BOOL LOGCOMMENT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        Program.commentDialog = dialog;
+        CommentDialog.window = dialog;
         ShowSessionValues(dialog, reinterpret_cast<const char*>(lParam));
         return TRUE;
     case WM_COMMAND:
@@ -61,16 +63,16 @@ BOOL LOGCOMMENT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int AskLogComment(HWND parent, const char* date, const char* time, const char* elapsed) {
-    FARPROC procedure = MakeProcInstance(LOGCOMMENT, Program.instance);
+    FARPROC procedure = MakeProcInstance(LOGCOMMENT, Instance.handle);
     char parameter[COMMENT_PARAMETER_SIZE];
     wsnprintf(parameter, sizeof parameter, "%s %s %s", date, time, elapsed);
-    const int result = DialogBoxParam(Program.instance, "LOGCMMNT", parent, procedure,
+    const int result = DialogBoxParam(Instance.handle, "LOGCMMNT", parent, procedure,
                                       reinterpret_cast<LPARAM>(parameter));
-    Program.commentDialog = nullptr;
+    CommentDialog.window = nullptr;
     FreeProcInstance(procedure);
     return result;
 }
 
 void SaveOpenComment() {
-    if (Program.commentDialog) SendMessage(Program.commentDialog, WM_COMMAND, IDOK, 0);
+    if (CommentDialog.window) SendMessage(CommentDialog.window, WM_COMMAND, IDOK, 0);
 }

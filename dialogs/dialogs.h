@@ -25,6 +25,12 @@ void ChangeOptions(HWND window);
 // log file) and their two blanks.
 inline constexpr int COMMENT_PARAMETER_SIZE = 3 * 81 + 2;
 
+// The open log comment dialog, which the end of the session closes; NULL when none.
+struct CommentDialogState {
+    HWND window;
+};
+extern CommentDialogState CommentDialog;
+
 BOOL LOGCOMMENT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // 1 after Save, 0 after Cancel, -1 when the dialog could not be made; sets Names.comment.
 int AskLogComment(HWND parent, const char* date, const char* time, const char* elapsed);

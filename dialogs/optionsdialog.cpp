@@ -6,10 +6,10 @@
 
 #include "logfiles/logfiles.h"
 #include "platform/utf8.h"
+#include "program/program.h"
 #include "resources/ids.h"
 #include "settings/settings.h"
 #include "timing/timing.h"
-#include "window/window.h"
 
 PendingChoices Pending;
 
@@ -117,8 +117,8 @@ BOOL OPTIONS(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
 }
 
 void ChangeOptions(HWND window) {
-    FARPROC procedure = MakeProcInstance(OPTIONS, Program.instance);
-    const int result = DialogBox(Program.instance, "Options", window, procedure);
+    FARPROC procedure = MakeProcInstance(OPTIONS, Instance.handle);
+    const int result = DialogBox(Instance.handle, "Options", window, procedure);
     FreeProcInstance(procedure);
     if (result != 1) return;
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "program/program.h"
 #include "resources/resources.h"
-#include "window/window.h"
 
 HelpViewState HelpView;
 
@@ -60,7 +60,7 @@ void OnPaint(HWND window) {
     const int first = std::max(ps.rcPaint.top / lineHeight + HelpView.topLine - 1, 0);
     char line[HELP_LINE_SIZE];
     for (int n = first; n < last; ++n) {
-        const int length = LoadString(Program.instance, HELP_FIRST_STRING + n, line, sizeof line);
+        const int length = LoadString(Instance.handle, HELP_FIRST_STRING + n, line, sizeof line);
         if (length > 0) TextOut(dc, HelpView.charWidth, (n - HelpView.topLine + 1) * lineHeight, line, length);
     }
     EndPaint(window, &ps);
@@ -140,10 +140,10 @@ LRESULT HELPWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 // Each Help command opens one more window; none is looked for first. It has no owner, so it
 // stays beside the clock until it is closed or the program ends.
 void OpenHelpWindow() {
-    const int width = Program.screenWidth;
-    const int height = Program.screenHeight;
+    const int width = Instance.screenWidth;
+    const int height = Instance.screenHeight;
     HWND window = CreateWindow(HELP_CLASS, "Hourvex -- Help", HELP_STYLE, width / 8, height / 4, 3 * width / 4,
-                               height / 2, nullptr, nullptr, Program.instance, nullptr);
+                               height / 2, nullptr, nullptr, Instance.handle, nullptr);
     if (window == nullptr) return;
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);

@@ -7,9 +7,9 @@
 
 #include "dialogs/dialogs.h"
 #include "platform/utf8.h"
+#include "program/program.h"
 #include "settings/settings.h"
 #include "timing/timing.h"
-#include "window/window.h"
 
 namespace {
 

@@ -4,18 +4,16 @@
 #include <cstdint>
 
 #include "platform/win.h"
+#include "program/program.h"
 
 // ---- winmain.cpp: start-up and the objects kept for the run ---------------------------------
 
+// The clock window's objects, kept for the run.
 struct ProgramObjects {
-    HINSTANCE instance;
     HWND clockWindow;
     HBRUSH clockBackground;   // RGB(0, 0, 0)
     HBRUSH helpBackground;    // RGB(0, 255, 128)
     HICON dragIcon;           // HOURVEX
-    int screenWidth;
-    int screenHeight;
-    HCURSOR waitCursor;
     HMENU systemMenu;
     // A closing or restart entry is being written: a command that arrives meanwhile (the
     // roll-over's restart from a message box's loop) is ignored, so one session never gives
@@ -28,23 +26,13 @@ struct ProgramObjects {
     // The desktop session ended while an entry was written or the set-up ran: the program
     // ends as soon as that is done, and starts no new session.
     bool endRequested;
-    // The open log comment dialog, which the end of the session closes; NULL when none.
-    HWND commentDialog;
 };
 extern ProgramObjects Program;
-
-inline constexpr const char* CLOCK_CLASS = "Hourvex";
-inline constexpr const char* HELP_CLASS = "hourvexHelp";
-inline constexpr const char* PROGRAM_NAME = "Hourvex";
 
 // Rebuilds the system menu into the command menu.
 void BuildSystemMenu(HWND window);
 // Every program-wide record as at process start; the tests run WinMain many times.
 void ResetProgramState();
-
-// Shows the hourglass and returns the cursor to put back.
-HCURSOR BeginWaitCursor();
-void EndWaitCursor(HCURSOR kept);
 
 // ---- clockwindow.cpp: the clock window procedure --------------------------------------------
 

@@ -109,18 +109,8 @@ void BuildSystemMenu(HWND window) {
     RemoveDoubledSeparators(menu);
 }
 
-HCURSOR BeginWaitCursor() {
-    HCURSOR kept = SetCursor(Program.waitCursor);
-    ShowCursor(TRUE);
-    return kept;
-}
-
-void EndWaitCursor(HCURSOR kept) {
-    ShowCursor(FALSE);
-    SetCursor(kept);
-}
-
 void ResetProgramState() {
+    Instance = {};
     Program = {};
     Clock = {};
     Choices = {};
@@ -128,11 +118,12 @@ void ResetProgramState() {
     Names = {};
     Face = {};
     Pending = {};
+    CommentDialog = {};
     HelpView = {};
 }
 
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int /*nCmdShow*/) {
-    Program.instance = hInstance;
+    Instance.handle = hInstance;
 
     // The whole text, not split at blanks and not unquoted: a name may hold blanks. The
     // entry point refuses a command line longer than the name's capacity, so nothing is cut
@@ -148,8 +139,8 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int /
 
     const crt::time_t now = crt::time(nullptr);
     Clock.startStamp = *crt::localtime(&now);
-    Program.screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    Program.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    Instance.screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    Instance.screenHeight = GetSystemMetrics(SM_CYSCREEN);
 
     // Before the window exists: its creation may merge a leftover entry and ask for a comment.
     ReadPromptSetting();
@@ -171,7 +162,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int /
         if (!Clock.running) return 0;
     }
 
-    Program.waitCursor = LoadCursor(nullptr, IDC_WAIT);
+    Instance.waitCursor = LoadCursor(nullptr, IDC_WAIT);
     BuildSystemMenu(window);
 
     ShowWindow(window, SW_SHOWMINNOACTIVE);

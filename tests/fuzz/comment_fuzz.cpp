@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ResetProgramState();
     platform::EndProcess();
-    Program.instance = reinterpret_cast<HINSTANCE>(&instance);
-    const int result = DialogBoxParam(Program.instance, "LOGCMMNT", nullptr, LOGCOMMENT,
+    Instance.handle = reinterpret_cast<HINSTANCE>(&instance);
+    const int result = DialogBoxParam(Instance.handle, "LOGCMMNT", nullptr, LOGCOMMENT,
                                       reinterpret_cast<LPARAM>(parameter.c_str()));
     fuzz::Require(result == 1, "Save ends the dialog with 1");
 

@@ -197,7 +197,7 @@ TEST_P(HelpScroll, MovesTheTextAndTheThumbTogether) {
               for (int r = 0; r < 10; ++r) {
                   const int n = r + row.topLine - 1;
                   const int length = n >= 0 && n < HELP_TEXT_LINES
-                                         ? LoadString(Program.instance, HELP_FIRST_STRING + n, line, sizeof line)
+                                         ? LoadString(Instance.handle, HELP_FIRST_STRING + n, line, sizeof line)
                                          : 0;
                   if (length == 0) {
                       EXPECT_EQ(rows.count(r), 0u) << "row " << r;
