@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "logfiles/logfiles.h"
 #include "platform/win.h"
 
 // ---- optionsdialog.cpp ----------------------------------------------------------------------
@@ -23,7 +24,7 @@ void ChangeOptions(HWND window);
 
 // Room for the three longest texts the callers pass (tokens read back from an incremental
 // log file) and their two blanks.
-inline constexpr int COMMENT_PARAMETER_SIZE = 3 * 81 + 2;
+inline constexpr int COMMENT_PARAMETER_SIZE = 3 * INCREMENTAL_TOKEN_SIZE + 2;
 
 // The open log comment dialog, which the end of the session closes; NULL when none.
 struct CommentDialogState {

@@ -18,7 +18,7 @@ namespace {
 // Room for the longest name the field gives and the program's name, so the message is
 // always formatted whole.
 constexpr int REFUSAL_SIZE =
-    sizeof SUFFIX_REFUSAL_FORMAT - 4 + (NAME_SIZE - 1) + static_cast<int>(std::string_view(PROGRAM_NAME).size());
+    sizeof SUFFIX_REFUSAL_FORMAT - 4 + (LOG_NAME_SIZE - 1) + static_cast<int>(std::string_view(PROGRAM_NAME).size());
 static_assert(REFUSAL_SIZE == 247 + 1);
 
 void FillOptions(HWND dialog) {
@@ -37,11 +37,11 @@ void FillOptions(HWND dialog) {
 // The editor text is taken at once, even when the log file name is then refused: it stays in
 // use for the run though a Cancel keeps it out of the settings file.
 void SaveOptions(HWND dialog) {
-    if (GetDlgItemText(dialog, IDC_EDITOR, Names.editorName, NAME_SIZE) == 0) Names.editorName[0] = '\0';
-    char name[NAME_SIZE];
+    if (GetDlgItemText(dialog, IDC_EDITOR, Names.editorName, LOG_NAME_SIZE) == 0) Names.editorName[0] = '\0';
+    char name[LOG_NAME_SIZE];
     if (GetDlgItemText(dialog, IDC_DFLTFILE, name, sizeof name) == 0) name[0] = '\0';
     if (LogNameAcceptable(name)) {
-        platform::CopyUtf8(Names.defaultLogName, NAME_SIZE, name);
+        platform::CopyUtf8(Names.defaultLogName, LOG_NAME_SIZE, name);
         EndDialog(dialog, 1);
         return;
     }
@@ -85,7 +85,7 @@ bool ApplyFormat(HWND window) {
 
 // The live choices have changed all the same; only the next start would lose them.
 void ReportOptionsNotSaved(HWND window) {
-    char path[NAME_SIZE * 4];
+    char path[LOG_NAME_SIZE * 4];
     GetProfileFileName(path, sizeof path);
     char message[sizeof path + 64];
     wsnprintf(message, sizeof message, "Can't save the options to \"%s\".", path);

@@ -21,7 +21,7 @@ constexpr std::size_t COMMENT_BYTES = COMMENT_SIZE - 1;           // 79
 // Three fields as long as a token read back from a hand-edited incremental log file, the
 // longest comment, three TABs, CR LF and the NUL.
 constexpr int LOG_LINE_SIZE = 3 * TOKEN_BYTES + COMMENT_BYTES + 3 + 2 + 1;
-constexpr int MESSAGE_SIZE = NAME_SIZE + 64;
+constexpr int MESSAGE_SIZE = LOG_NAME_SIZE + 64;
 constexpr int TEMPORARY_NAME_SIZE = INCREMENTAL_NAME_SIZE + 1;
 // The incremental log file is read only this far; its one line is far shorter.
 constexpr int INCREMENTAL_READ_BYTES = 80;

@@ -6,14 +6,15 @@
 
 // ---- names.cpp: the program's names and comment ---------------------------------------------
 
-inline constexpr int NAME_SIZE = 144;                // 143 bytes and a NUL
-inline constexpr int INCREMENTAL_NAME_SIZE = NAME_SIZE + 4;
+inline constexpr int INCREMENTAL_NAME_SIZE = LOG_NAME_SIZE + 4;
 inline constexpr int COMMENT_SIZE = 80;              // 79 bytes and a NUL
 
+// The log's, the default log's and the editor's names all have the log name's capacity,
+// LOG_NAME_SIZE of the layer, which the entry point holds the command line to.
 struct SessionNames {
-    char logName[NAME_SIZE];
-    char defaultLogName[NAME_SIZE];
-    char editorName[NAME_SIZE];
+    char logName[LOG_NAME_SIZE];
+    char defaultLogName[LOG_NAME_SIZE];
+    char editorName[LOG_NAME_SIZE];
     char incrementalName[INCREMENTAL_NAME_SIZE];
     char comment[COMMENT_SIZE];
     int commandLineCount;    // bytes of the command line copied into logName at start-up

@@ -27,9 +27,9 @@ int AskYesNoCancel(HWND window, const char* text, const char* caption) {
 void ChooseLogName() {
     if (Names.commandLineCount > 0) {
         // In memory only: it reaches the settings file if the user saves the Options.
-        if (Names.defaultLogName[0] == '\0') platform::CopyUtf8(Names.defaultLogName, NAME_SIZE, Names.logName);
+        if (Names.defaultLogName[0] == '\0') platform::CopyUtf8(Names.defaultLogName, LOG_NAME_SIZE, Names.logName);
     } else if (Names.defaultLogName[0] != '\0') {
-        platform::CopyUtf8(Names.logName, NAME_SIZE, Names.defaultLogName);
+        platform::CopyUtf8(Names.logName, LOG_NAME_SIZE, Names.defaultLogName);
     }
 }
 

@@ -197,7 +197,7 @@ namespace platform {
 
 // The entry point's work, shared by every main(): makes the command line from the arguments
 // after the program name joined by single blanks and calls WinMain. A command line longer
-// than 143 bytes (the capacity of the log name) is refused with the message box "The log
+// than LOG_NAME_SIZE - 1 bytes (143, the capacity of the log name) is refused with the message box "The log
 // file name is too long." and the exit code 1, rather than cut to another file's name.
 // The presentation and the resources must be installed first.
 int RunWinMain(int argc, char** argv);

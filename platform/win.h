@@ -302,6 +302,9 @@ inline constexpr int FILE_END = 2;
 // ---------------------------------------------------------------------------------------------
 
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+// The log name's capacity, 143 bytes and the NUL. The program takes its whole command line as
+// the log name, so the entry point refuses a longer command line rather than cut it.
+inline constexpr int LOG_NAME_SIZE = 144;
 
 // ---------------------------------------------------------------------------------------------
 // Window classes and windows

@@ -66,14 +66,20 @@ inline constexpr std::int32_t IntervalSeconds(int id) {
 }
 
 // The words written to the settings file, in table order: formats, prompt, autosave,
-// initial state. Each group's run starts at its own offset.
-inline constexpr const char* ProfileWords[13] = {
+// initial state. Each group's run starts where the one before it ends.
+inline constexpr int FORMAT_WORDS = 0;
+inline constexpr int PROMPT_WORDS = FORMAT_WORDS + (LAST_FORMAT - FIRST_FORMAT + 1);
+inline constexpr int AUTOSAVE_WORDS = PROMPT_WORDS + (LAST_PROMPT - FIRST_PROMPT + 1);
+inline constexpr int INITIAL_WORDS = AUTOSAVE_WORDS + (LAST_AUTOSAVE - FIRST_AUTOSAVE + 1);
+inline constexpr int WORD_COUNT = INITIAL_WORDS + (LAST_INITIAL - FIRST_INITIAL + 1);
+inline constexpr const char* ProfileWords[WORD_COUNT] = {
     "hh:mm", "hh.h", "hh.hh",
     "No", "Yes",
     "Never", "3min", "6min", "12min", "30min", "1hr",
     "on", "off",
 };
-inline constexpr int FORMAT_WORDS = 0, PROMPT_WORDS = 3, AUTOSAVE_WORDS = 5, INITIAL_WORDS = 11;
+// A word left out leaves the last entry empty, which this catches; one too many does not compile.
+static_assert(ProfileWords[WORD_COUNT - 1] != nullptr);
 
 // The word of a choice, found from its group; NULL for an identifier of no group.
 inline constexpr const char* ChoiceWord(int id) {

@@ -319,16 +319,19 @@ void FormatInterval(char* text, std::int32_t count) {
     std::int64_t seconds = count;
     const char* sign = seconds < 0 ? "-" : "";
     if (seconds < 0) seconds = -seconds;
-    long hours = static_cast<long>(seconds / 3600);
-    // Every division truncates, so the text never runs ahead of the time counted.
+    const ElapsedParts parts = BreakElapsed(seconds);
+    const long hours = static_cast<long>(parts.hours);
     if (Choices.formatChoice == IDC_HHMM) {
-        long minutes = static_cast<long>((seconds / 60) % 60);
-        wsnprintf(text, SESSION_TEXT_SIZE, "%s%02ld%s%02ld", sign, hours, Intl.sTime, minutes);
+        wsnprintf(text, SESSION_TEXT_SIZE, "%s%02ld%s%02ld", sign, hours, Intl.sTime, static_cast<long>(parts.minutes));
     } else if (Choices.formatChoice == IDC_HHHH) {
-        long hundredths = static_cast<long>((seconds / 36) % 100);
-        wsnprintf(text, SESSION_TEXT_SIZE, "%s%02ld%s%02ld", sign, hours, Intl.sDecimal, hundredths);
+        wsnprintf(text, SESSION_TEXT_SIZE, "%s%02ld%s%02ld", sign, hours, Intl.sDecimal,
+                  static_cast<long>(parts.hundredths));
     } else {
-        long tenths = static_cast<long>(((seconds / 36) % 100) / 10);
-        wsnprintf(text, SESSION_TEXT_SIZE, "%s%02ld%s%1ld", sign, hours, Intl.sDecimal, tenths);
+        wsnprintf(text, SESSION_TEXT_SIZE, "%s%02ld%s%1ld", sign, hours, Intl.sDecimal,
+                  static_cast<long>(parts.hundredths / 10));
     }
+}
+
+ElapsedParts BreakElapsed(std::int64_t seconds) {
+    return ElapsedParts{seconds / 3600, (seconds / 60) % 60, (seconds / 36) % 100};
 }

@@ -158,3 +158,14 @@ void FormatStartStamp(char* date, char* time, const std::tm* stamp);
 void FormatElapsed(char* text);
 // The text of any count of seconds in the elapsed format.
 void FormatInterval(char* text, std::int32_t seconds);
+
+// A count of seconds as the elapsed text and the face show it: whole hours, the minutes
+// within the hour and the hundredths of the hour. Every part truncates, so none runs ahead of
+// the time counted; for a negative count each part is negative or 0, as division truncates
+// toward zero.
+struct ElapsedParts {
+    std::int64_t hours;
+    std::int64_t minutes;
+    std::int64_t hundredths;
+};
+ElapsedParts BreakElapsed(std::int64_t seconds);

@@ -83,7 +83,8 @@ void PaintClockFace(HDC dc) {
     HBRUSH brush = CreateSolidBrush(Clock.running ? RUNNING_COLOR : STOPPED_COLOR);
     HGDIOBJ kept = SelectObject(dc, brush);
 
-    const std::int32_t hours = Clock.elapsed / 3600;
+    const ElapsedParts parts = BreakElapsed(Clock.elapsed);
+    const std::int64_t hours = parts.hours;
     if (hours / 10 != 0) {
         DrawDigit(dc, brush, HOURS_TENS_COLUMN, DIGIT_ROW, static_cast<std::int16_t>(hours / 10));
     }
@@ -98,11 +99,11 @@ void PaintClockFace(HDC dc) {
     }
 
     if (hoursAndMinutes) {
-        const std::int32_t minutes = (Clock.elapsed / 60) % 60;
+        const std::int64_t minutes = parts.minutes;
         DrawDigit(dc, brush, THIRD_DIGIT_COLUMN, DIGIT_ROW, static_cast<std::int16_t>(minutes / 10));
         DrawDigit(dc, brush, FOURTH_DIGIT_COLUMN, DIGIT_ROW, static_cast<std::int16_t>(minutes % 10));
     } else {
-        const std::int32_t hundredths = (Clock.elapsed / 36) % 100;
+        const std::int64_t hundredths = parts.hundredths;
         DrawDigit(dc, brush, THIRD_DIGIT_COLUMN, DIGIT_ROW, static_cast<std::int16_t>(hundredths / 10));
         if (Choices.formatChoice == IDC_HHHH) {
             DrawDigit(dc, brush, FOURTH_DIGIT_COLUMN, DIGIT_ROW, static_cast<std::int16_t>(hundredths % 10));

@@ -129,7 +129,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int /
     // entry point refuses a command line longer than the name's capacity, so nothing is cut
     // here into another file's name.
     const std::size_t length = std::strlen(lpCmdLine);
-    Names.commandLineCount = static_cast<int>(platform::CopyUtf8(Names.logName, NAME_SIZE, lpCmdLine, length));
+    Names.commandLineCount = static_cast<int>(platform::CopyUtf8(Names.logName, LOG_NAME_SIZE, lpCmdLine, length));
 
     Program.clockBackground = CreateSolidBrush(CLOCK_BACKGROUND);
     Program.helpBackground = CreateSolidBrush(RGB(0, 255, 128));

@@ -8,9 +8,6 @@
 
 namespace {
 
-// The log name's capacity: 143 bytes and the terminating NUL.
-constexpr std::size_t CommandLineCapacity = 144;
-
 // The program never looks inside its instance handle; it only has to be there.
 char moduleInstance;
 
@@ -24,11 +21,11 @@ int RunWinMain(int argc, char** argv) {
         if (i > 1) joined += ' ';
         joined += argv[i];
     }
-    if (joined.size() >= CommandLineCapacity) {
+    if (joined.size() >= static_cast<std::size_t>(LOG_NAME_SIZE)) {
         MessageBox(nullptr, "The log file name is too long.", nullptr, MB_ICONEXCLAMATION);
         return 1;
     }
-    char commandLine[CommandLineCapacity] = {};
+    char commandLine[LOG_NAME_SIZE] = {};
     std::memcpy(commandLine, joined.data(), joined.size());
     return WinMain(reinterpret_cast<HINSTANCE>(&moduleInstance), nullptr, commandLine, SW_SHOWNORMAL);
 }

@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string name =
-        std::string(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, NAME_SIZE - 1)).c_str();
+        std::string(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, LOG_NAME_SIZE - 1)).c_str();
     std::memset(&Names, 0x7F, sizeof Names);
     std::memcpy(Names.logName, name.c_str(), name.size() + 1);
 

@@ -84,7 +84,7 @@ TEST(IncrementalName, SuffixReplacedOrAdded) {
 }
 
 TEST(IncrementalName, LongestLogNameStillFits) {
-    std::string longest(NAME_SIZE - 1, 'n');
+    std::string longest(LOG_NAME_SIZE - 1, 'n');
     EXPECT_EQ(IncrementalNameOf(longest.c_str()), longest + ".ILF");
 }
 

@@ -243,7 +243,7 @@ TEST(OptionsDialog, RefusedNameLeavesTheDialogAsTheUserLeftItAndCancelKeepsOnlyT
 }
 
 TEST(OptionsDialog, TheLongestRefusedNameIsQuotedWhole) {
-    const std::string longest = std::string(NAME_SIZE - 1 - 4, 'n') + ".ILF";
+    const std::string longest = std::string(LOG_NAME_SIZE - 1 - 4, 'n') + ".ILF";
     ASSERT_EQ(longest.size(), 143u);
     Desk desk;
     Script script;

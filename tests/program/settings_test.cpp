@@ -116,7 +116,7 @@ TEST(ReadSettings, TextsWithDefaultsAndCapacities) {
         ReadDefaultLogSetting();
         ReadEditorSetting();
     });
-    EXPECT_EQ(Names.defaultLogName, tooLong.substr(0, NAME_SIZE - 1));
+    EXPECT_EQ(Names.defaultLogName, tooLong.substr(0, LOG_NAME_SIZE - 1));
     EXPECT_EQ(Names.editorName, std::string(142, 'e'));
 }
 
