@@ -1,4 +1,5 @@
-// The locale's texts for dates, times and numbers, as the environment names the locale.
+// locale_test.cpp — the locale's texts for dates, times and numbers, as the environment names
+// the locale.
 #include <string>
 
 #include <gtest/gtest.h>

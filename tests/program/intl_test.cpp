@@ -1,5 +1,5 @@
-// Whole sessions logged under a locale and a settings file: what the log line says of the
-// session's date, time and length in every language.
+// intl_test.cpp — whole sessions logged under a locale and a settings file: what the log line
+// says of the session's date, time and length in every language.
 #include <string>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// Whole runs of Hourvex across time the running clock did not see: the computer asleep, or its
-// calendar clock stepped, while the monotonic clock stands still.
+// unseentime_test.cpp — whole runs of Hourvex across time the running clock did not see: the
+// computer asleep, or its calendar clock stepped, while the monotonic clock stands still.
 #include <gtest/gtest.h>
 
 #include <string>
