@@ -1,3 +1,5 @@
+// calendar.cpp — days, ISO weeks and months of the proleptic Gregorian calendar, as day counts
+// since 1970.
 #include "report/report.h"
 
 namespace {

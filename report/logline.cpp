@@ -1,3 +1,5 @@
+// logline.cpp — one log line read back under the date, time and decimal settings and the clock
+// format that wrote it.
 #include "report/report.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// options.cpp — the command line of the report: the period, the grouping and the output asked
+// for.
 #include "report/report.h"
 
 #include <climits>

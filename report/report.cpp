@@ -1,3 +1,5 @@
+// report.cpp — the whole report: the settings read through the profile, the log read in one
+// pass, the rows printed.
 #include "report/report.h"
 
 #include <cerrno>

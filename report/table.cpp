@@ -1,3 +1,4 @@
+// table.cpp — the report's rows printed as a table, or as comma-separated values.
 #include "report/report.h"
 
 #include <algorithm>

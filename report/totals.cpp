@@ -1,3 +1,5 @@
+// totals.cpp — the sessions summed by period or by comment, one entry per period however many
+// lines.
 #include "report/report.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// report_test.cpp — the report over logs of every kind: totals by period and comment, the lines
+// it cannot read, its options and its output.
 #include "report/report.h"
 
 #include <chrono>
