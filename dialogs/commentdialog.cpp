@@ -30,6 +30,7 @@ void ShowSessionValues(HWND dialog, const char* parameter) {
 
 void SaveComment(HWND dialog) {
     if (GetDlgItemText(dialog, IDC_COMMENT, Names.comment, COMMENT_SIZE) == 0) Names.comment[0] = '\0';
+    platform::CutToCharacters(Names.comment, COMMENT_CHARS);
     EndDialog(dialog, 1);
 }
 
@@ -45,6 +46,8 @@ BOOL LOGCOMMENT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG:
         CommentDialog.window = dialog;
         ShowSessionValues(dialog, reinterpret_cast<const char*>(lParam));
+        // The field takes no more than the log line keeps, so what is seen is what is logged.
+        SendDlgItemMessage(dialog, IDC_COMMENT, EM_LIMITTEXT, COMMENT_CHARS, 0);
         return TRUE;
     case WM_COMMAND:
         switch (wParam) {

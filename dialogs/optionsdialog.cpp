@@ -2,6 +2,7 @@
 // written to the settings file only when the dialog ends with Save.
 #include "dialogs/dialogs.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "logfiles/logfiles.h"
@@ -32,14 +33,23 @@ void FillOptions(HWND dialog) {
     CheckRadioButton(dialog, FIRST_PROMPT, LAST_PROMPT, Pending.pendingPrompt);
     SetDlgItemText(dialog, IDC_DFLTFILE, Names.defaultLogName);
     SetDlgItemText(dialog, IDC_EDITOR, Names.editorName);
+    // What the fields take is what Save keeps. A name of 143 bytes has at most 143 characters;
+    // one of more bytes is refused on Save rather than cut.
+    SendDlgItemMessage(dialog, IDC_DFLTFILE, EM_LIMITTEXT, LOG_NAME_SIZE - 1, 0);
+    SendDlgItemMessage(dialog, IDC_EDITOR, EM_LIMITTEXT, EDITOR_CHARS, 0);
 }
 
 // The editor text is taken at once, even when the log file name is then refused: it stays in
 // use for the run though a Cancel keeps it out of the settings file.
 void SaveOptions(HWND dialog) {
-    if (GetDlgItemText(dialog, IDC_EDITOR, Names.editorName, LOG_NAME_SIZE) == 0) Names.editorName[0] = '\0';
-    char name[LOG_NAME_SIZE];
+    if (GetDlgItemText(dialog, IDC_EDITOR, Names.editorName, EDITOR_SIZE) == 0) Names.editorName[0] = '\0';
+    platform::CutToCharacters(Names.editorName, EDITOR_CHARS);
+    char name[4 * (LOG_NAME_SIZE - 1) + 1];
     if (GetDlgItemText(dialog, IDC_DFLTFILE, name, sizeof name) == 0) name[0] = '\0';
+    if (std::strlen(name) > LOG_NAME_SIZE - 1) {
+        MessageBox(dialog, LOG_NAME_TOO_LONG_TEXT, nullptr, MB_ICONEXCLAMATION);
+        return;
+    }
     if (LogNameAcceptable(name)) {
         platform::CopyUtf8(Names.defaultLogName, LOG_NAME_SIZE, name);
         EndDialog(dialog, 1);

@@ -2,6 +2,7 @@
 // file rewritten atomically and read back, and the closing line appended to the log.
 #include "logfiles/logfiles.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -16,20 +17,26 @@ constexpr const char* TEMPORARY_SUFFIX = "ILF~";
 // Only the last five characters are looked at: room for a '.' and a suffix of up to four.
 constexpr int SUFFIX_WINDOW = 5;
 
-constexpr std::size_t TOKEN_BYTES = INCREMENTAL_TOKEN_SIZE - 1;   // 80
-constexpr std::size_t COMMENT_BYTES = COMMENT_SIZE - 1;           // 79
+constexpr std::size_t TOKEN_BYTES = INCREMENTAL_TOKEN_SIZE - 1;
+constexpr std::size_t COMMENT_BYTES = COMMENT_SIZE - 1;
 // Three fields as long as a token read back from a hand-edited incremental log file, the
 // longest comment, three TABs, CR LF and the NUL.
 constexpr int LOG_LINE_SIZE = 3 * TOKEN_BYTES + COMMENT_BYTES + 3 + 2 + 1;
 constexpr int MESSAGE_SIZE = LOG_NAME_SIZE + 64;
 constexpr int TEMPORARY_NAME_SIZE = INCREMENTAL_NAME_SIZE + 1;
-// The incremental log file is read only this far; its one line is far shorter.
-constexpr int INCREMENTAL_READ_BYTES = 80;
-constexpr const char* DELIMITERS = " \t\r\n";
-// How far back from the log's end its last line is looked for.
-constexpr int LAST_LINE_READ_BYTES = 512;
+// The incremental log file is read only this far, 80 characters of four bytes at most; its
+// one line is far shorter.
+constexpr int INCREMENTAL_READ_CHARS = INCREMENTAL_TOKEN_CHARS;
+constexpr int INCREMENTAL_READ_BYTES = 4 * INCREMENTAL_READ_CHARS;
+// The program writes its fields separated by TABs, and a separator or marker may hold a
+// blank; a line without TABs was written by hand, and there a blank separates too.
+constexpr const char* FIELD_DELIMITERS = "\t\r\n";
+constexpr const char* HAND_DELIMITERS = " \t\r\n";
+// How far back from the log's end its last line is looked for: the longest line the program
+// writes, and the line end before it.
+constexpr int LAST_LINE_READ_BYTES = LOG_LINE_SIZE;
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+using platform::IsContinuationByte;
 
 // The position of the '.' that starts the name's suffix, or -1. Counts characters, not
 // bytes, so a suffix in another script is found like a Latin one; a '.' is never part of a
@@ -55,10 +62,11 @@ std::size_t WholeCharactersLength(const char* text, std::size_t length) {
     return length - (lead - 1) < needed ? lead - 1 : length;
 }
 
-// A field copied for the log line: cut to its capacity at a character boundary, with TAB,
-// CR and LF made blanks, since each would add a field or split the line.
-void CopyField(char* field, std::size_t size, const char* text) {
+// A field copied for the log line: cut to its capacity in characters, with TAB, CR and LF
+// made blanks, since each would add a field or split the line.
+void CopyField(char* field, std::size_t size, std::size_t characters, const char* text) {
     platform::CopyUtf8(field, size, text);
+    platform::CutToCharacters(field, characters);
     for (char* c = field; *c; ++c)
         if (*c == '\t' || *c == '\r' || *c == '\n') *c = ' ';
 }
@@ -68,10 +76,10 @@ void TemporaryName(char* name) {
 }
 
 // Copies the token that starts at text into token (it fits: no token is longer than the
-// bytes read) and returns where the search for the next one goes on.
-const char* TakeToken(const char* text, char* token) {
-    text += std::strspn(text, DELIMITERS);
-    std::size_t length = std::strcspn(text, DELIMITERS);
+// text read) and returns where the search for the next one goes on.
+const char* TakeToken(const char* text, const char* delimiters, char* token) {
+    text += std::strspn(text, delimiters);
+    std::size_t length = std::strcspn(text, delimiters);
     platform::CopyUtf8(token, INCREMENTAL_TOKEN_SIZE, text, length);
     return text + length;
 }
@@ -138,10 +146,10 @@ int AppendLogLine(HWND window, const char* date, const char* time, const char* e
 
     char dateField[INCREMENTAL_TOKEN_SIZE], timeField[INCREMENTAL_TOKEN_SIZE];
     char elapsedField[INCREMENTAL_TOKEN_SIZE], commentField[COMMENT_SIZE];
-    CopyField(dateField, sizeof dateField, date);
-    CopyField(timeField, sizeof timeField, time);
-    CopyField(elapsedField, sizeof elapsedField, elapsed);
-    CopyField(commentField, sizeof commentField, comment);
+    CopyField(dateField, sizeof dateField, INCREMENTAL_TOKEN_CHARS, date);
+    CopyField(timeField, sizeof timeField, INCREMENTAL_TOKEN_CHARS, time);
+    CopyField(elapsedField, sizeof elapsedField, INCREMENTAL_TOKEN_CHARS, elapsed);
+    CopyField(commentField, sizeof commentField, COMMENT_CHARS, comment);
     // A last line without its line end (a hand edit) gets one first, so the new line never
     // glues onto it. Only the last byte is read; the log is never read as a whole.
     const char* lineEnd = "";
@@ -178,13 +186,21 @@ IncrementalRead ReadIncrementalLog(IncrementalEntry* entry) {
     _lclose(file);
     if (count < 0) return IncrementalRead::Corrupted;
     text[WholeCharactersLength(text, static_cast<std::size_t>(count))] = '\0';
+    platform::CutToCharacters(text, INCREMENTAL_READ_CHARS);
 
+    const std::size_t lineLength = std::strcspn(text, "\r\n");
+    const bool tabbed = std::count(text, text + lineLength, '\t') >= 2;
+    const char* delimiters = tabbed ? FIELD_DELIMITERS : HAND_DELIMITERS;
     char* tokens[] = {entry->date, entry->time, entry->elapsed};
     const char* rest = text;
     for (char* token : tokens) {
-        rest = TakeToken(rest, token);
+        rest = TakeToken(rest, delimiters, token);
         if (token[0] == '\0') return IncrementalRead::Corrupted;
     }
+    // An elapsed text ends in a digit: blanks after it, before the line's end, are padding.
+    for (std::size_t length = std::strlen(entry->elapsed); length > 0 && entry->elapsed[length - 1] == ' ';)
+        entry->elapsed[--length] = '\0';
+    if (entry->elapsed[0] == '\0') return IncrementalRead::Corrupted;
     return IncrementalRead::Found;
 }
 

@@ -6,15 +6,19 @@
 
 // ---- names.cpp: the program's names and comment ---------------------------------------------
 
+// File names are counted in bytes, as the file system counts them (LOG_NAME_SIZE of the
+// layer, which the entry point holds the command line to); the texts a person types are
+// counted in characters, with four bytes a character in their buffers.
 inline constexpr int INCREMENTAL_NAME_SIZE = LOG_NAME_SIZE + 4;
-inline constexpr int COMMENT_SIZE = 80;              // 79 bytes and a NUL
+inline constexpr int COMMENT_CHARS = 79;
+inline constexpr int COMMENT_SIZE = 4 * COMMENT_CHARS + 1;
+inline constexpr int EDITOR_CHARS = 143;
+inline constexpr int EDITOR_SIZE = 4 * EDITOR_CHARS + 1;
 
-// The log's, the default log's and the editor's names all have the log name's capacity,
-// LOG_NAME_SIZE of the layer, which the entry point holds the command line to.
 struct SessionNames {
     char logName[LOG_NAME_SIZE];
     char defaultLogName[LOG_NAME_SIZE];
-    char editorName[LOG_NAME_SIZE];
+    char editorName[EDITOR_SIZE];
     char incrementalName[INCREMENTAL_NAME_SIZE];
     char comment[COMMENT_SIZE];
     int commandLineCount;    // bytes of the command line copied into logName at start-up
@@ -41,8 +45,9 @@ int AppendLogLine(HWND window, const char* date, const char* time, const char* e
                   const char* comment);
 
 enum class IncrementalRead { Absent, Corrupted, Found };
-// The maximum size of each text read back (a token of the 80 bytes read).
-inline constexpr int INCREMENTAL_TOKEN_SIZE = 81;
+// The most characters of each text read back (a token of the 80 characters read).
+inline constexpr int INCREMENTAL_TOKEN_CHARS = 80;
+inline constexpr int INCREMENTAL_TOKEN_SIZE = 4 * INCREMENTAL_TOKEN_CHARS + 1;
 struct IncrementalEntry {
     char date[INCREMENTAL_TOKEN_SIZE];
     char time[INCREMENTAL_TOKEN_SIZE];

@@ -13,8 +13,8 @@
 
 namespace {
 
-// The recovery question with three tokens of up to 80 bytes is the longest message.
-constexpr int MESSAGE_SIZE = 512;
+// The recovery question with three tokens of the longest is the longest message.
+constexpr int MESSAGE_SIZE = 3 * INCREMENTAL_TOKEN_SIZE + 256;
 
 void ShowError(HWND window, const char* text) {
     MessageBox(window, text, nullptr, MB_ICONEXCLAMATION);
@@ -75,7 +75,7 @@ const char* BaseName(const char* name) {
 }  // namespace
 
 int OpenLogAtStart(HWND window) {
-    ReadDefaultLogSetting();
+    if (!ReadDefaultLogSetting()) ShowError(window, LOG_NAME_TOO_LONG_TEXT);
     ChooseLogName();
     if (Names.logName[0] == '\0') return 0;
 

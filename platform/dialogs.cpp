@@ -159,6 +159,14 @@ BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text) {
     return TRUE;
 }
 
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM) {
+    ControlInfo* c = FindControl(dialog, id);
+    if (!c || message != EM_LIMITTEXT || c->kind != ControlKind::Edit) return 0;
+    c->limit = static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFF));
+    Shown().ControlChanged(dialog, id);
+    return TRUE;
+}
+
 int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
     ControlInfo* c = FindControl(dialog, id);
@@ -213,7 +221,8 @@ bool TypeText(HWND dialog, int id, const std::string& text) {
     if (!DialogTakingInput(dialog)) return false;
     ControlInfo* c = FindControl(dialog, id);
     if (!c || c->kind != ControlKind::Edit) return false;
-    c->text = text;
+    c->text = c->limit > 0 ? text.substr(0, Utf8CharactersLength(text.data(), text.size(), static_cast<std::size_t>(c->limit)))
+                           : text;
     Shown().ControlChanged(dialog, id);
     return true;
 }

@@ -63,6 +63,7 @@ struct ControlInfo {
     RECT rect{};           // in dialog units, as the template gives it
     DWORD style = 0;
     bool checked = false;
+    int limit = 0;         // an edit control's most characters (EM_LIMITTEXT); 0: none
 };
 
 struct MessageBoxInfo {
@@ -163,7 +164,8 @@ bool ChooseMenuCommand(HWND window, UINT command);
 bool AnswerMessageBox(int answer);
 // A click on a button or radio button of the open dialog: WM_COMMAND with its identifier.
 bool ClickControl(HWND dialog, int id);
-// Replaces the text of an edit control, as typing it would.
+// Replaces the text of an edit control, as typing it would: a text beyond the control's
+// limit keeps its first characters up to the limit.
 bool TypeText(HWND dialog, int id, const std::string& text);
 // Enter (the default push button) and Escape (IDCANCEL) in the open dialog.
 bool PressEnter(HWND dialog);

@@ -147,6 +147,7 @@ inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_VSCROLL = 0x0115;
 inline constexpr UINT WM_USER = 0x0400;
+inline constexpr UINT EM_LIMITTEXT = WM_USER + 21;
 
 // PeekMessage
 inline constexpr UINT PM_NOREMOVE = 0x0000;
@@ -305,6 +306,9 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int n
 // The log name's capacity, 143 bytes and the NUL. The program takes its whole command line as
 // the log name, so the entry point refuses a longer command line rather than cut it.
 inline constexpr int LOG_NAME_SIZE = 144;
+// What the entry point says of a longer command line; the program says the same of a longer
+// name from anywhere else, which it refuses too.
+inline constexpr char LOG_NAME_TOO_LONG_TEXT[] = "The log file name is too long.";
 
 // ---------------------------------------------------------------------------------------------
 // Window classes and windows
@@ -496,6 +500,12 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 // Sets a control's text (NULL: empty), whole, whatever its length. FALSE for no such control.
 BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text);
+// Sends a message to a control of the dialog. The one message controls take is EM_LIMITTEXT
+// to an edit control: from then on it takes at most wParam characters (0: no limit) from the
+// keyboard, and a paste only as much of its text as fits. Characters, not bytes, because the
+// limit is what a person sees; SetDlgItemText is not limited. Returns TRUE when the control
+// took the message, 0 for no such control or a message it does not take.
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 // Copies at most size - 1 bytes of the control's text, never cutting a character; always
 // terminated (for size > 0). Returns the count of bytes copied, 0 for no such control.
 int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size);

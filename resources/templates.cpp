@@ -45,8 +45,8 @@ const DialogControl OptionsControls[] = {
     {K::Static, -1, "&Default Log File:", 10, 130, 56, 8, LABEL},
     {K::Edit, IDC_DFLTFILE, "", 68, 128, 112, 12, EDIT | ES_AUTOHSCROLL},
     {K::Static, -1, "&Editor/browser:", 10, 144, 54, 8, LABEL},
-    // Unlike the log file field, the editor field does not scroll sideways.
-    {K::Edit, IDC_EDITOR, "", 68, 144, 112, 12, EDIT},
+    // Both fields scroll sideways: a command or a name wider than the field is typed whole.
+    {K::Edit, IDC_EDITOR, "", 68, 144, 112, 12, EDIT | ES_AUTOHSCROLL},
     {K::Button, IDOK, "&Save", 10, 160, 66, 18, DEFAULT_BUTTON},
     {K::Button, IDCANCEL, "&Cancel", 114, 160, 66, 18, BUTTON},
 };

@@ -2,9 +2,11 @@
 // all written in their order on Save.
 #include "settings/settings.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "logfiles/logfiles.h"
+#include "platform/utf8.h"
 #include "platform/win.h"
 #include "resources/ids.h"
 #include "timing/timing.h"
@@ -52,12 +54,20 @@ bool WordsEqual(const char* a, const char* b) { return strcmpi(a, b) == 0; }
 
 void ReadPromptSetting() { Choices.promptChoice = KeyEquals("LogComment", "No") ? IDC_NO : IDC_YES; }
 
-void ReadDefaultLogSetting() {
-    GetProfileString(PROFILE_SECTION, "DfltFilename", "", Names.defaultLogName, sizeof Names.defaultLogName);
+bool ReadDefaultLogSetting() {
+    // Read with room to spare, so a name too long for its buffer is seen as too long rather
+    // than cut into the name of another file.
+    char name[LOG_NAME_SIZE + 4];
+    GetProfileString(PROFILE_SECTION, "DfltFilename", "", name, sizeof name);
+    Names.defaultLogName[0] = '\0';
+    if (std::strlen(name) > LOG_NAME_SIZE - 1) return false;
+    std::strcpy(Names.defaultLogName, name);
+    return true;
 }
 
 void ReadEditorSetting() {
     GetProfileString(PROFILE_SECTION, "Editor", "notepad.exe", Names.editorName, sizeof Names.editorName);
+    platform::CutToCharacters(Names.editorName, EDITOR_CHARS);
 }
 
 void ReadInitialStateSetting() {

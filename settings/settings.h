@@ -12,7 +12,9 @@ bool WordsEqual(const char* a, const char* b);
 
 // The reads, one per key, in the order start-up makes them.
 void ReadPromptSetting();         // LogComment  -> Choices.promptChoice
-void ReadDefaultLogSetting();     // DfltFilename -> Names.defaultLogName
+// DfltFilename -> Names.defaultLogName; false, leaving it empty, for a name longer than a
+// file name's 143 bytes.
+bool ReadDefaultLogSetting();
 void ReadEditorSetting();         // Editor      -> Names.editorName
 void ReadInitialStateSetting();   // InitialState -> Choices.initialChoice
 void ReadAutosaveSetting();       // AutoSave    -> Choices.autosaveChoice

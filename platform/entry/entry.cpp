@@ -22,7 +22,7 @@ int RunWinMain(int argc, char** argv) {
         joined += argv[i];
     }
     if (joined.size() >= static_cast<std::size_t>(LOG_NAME_SIZE)) {
-        MessageBox(nullptr, "The log file name is too long.", nullptr, MB_ICONEXCLAMATION);
+        MessageBox(nullptr, LOG_NAME_TOO_LONG_TEXT, nullptr, MB_ICONEXCLAMATION);
         return 1;
     }
     char commandLine[LOG_NAME_SIZE] = {};

@@ -19,19 +19,46 @@ namespace {
 
 constexpr DWORD CONTROL_TYPE_MASK = 0x000F;
 
-// An edit control that does not scroll sideways takes no more text than it can show.
-class FitsWidthValidator : public QValidator {
+// What an edit control takes: no more characters than its limit, and, when it does not scroll
+// sideways, no more text than it can show. The excess of an insertion is dropped from the
+// inserted text, just before the cursor, never from the text after it: a paste into a full
+// field changes nothing rather than push the field's own end out.
+class EditValidator : public QValidator {
 public:
-    explicit FitsWidthValidator(QLineEdit* edit) : QValidator(edit), edit_(edit) {}
-    State validate(QString& input, int&) const override {
+    EditValidator(QLineEdit* edit, bool fitsWidth) : QValidator(edit), edit_(edit), fitsWidth_(fitsWidth) {}
+    void SetLimit(int limit) { limit_ = limit; }
+    State validate(QString& input, int& position) const override {
+        if (limit_ > 0) {
+            qsizetype excess = CharacterCount(input) - limit_;
+            int start = position;
+            for (; excess > 0 && start > 0; --excess) {
+                --start;
+                if (start > 0 && input[start].isLowSurrogate() && input[start - 1].isHighSurrogate()) --start;
+            }
+            if (excess > 0) return Invalid;
+            input.remove(start, position - start);
+            position = start;
+        }
+        return !fitsWidth_ || Fits(input) ? Acceptable : Invalid;
+    }
+private:
+    // Characters as a person counts them: a character outside the 16-bit range is one, not two.
+    static qsizetype CharacterCount(const QString& text) {
+        qsizetype count = 0;
+        for (QChar c : text)
+            if (!c.isLowSurrogate()) ++count;
+        return count;
+    }
+    bool Fits(const QString& input) const {
         int frame = edit_->hasFrame() ? edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit_) : 0;
         // QLineEdit keeps two pixels on each side of the text, and one more for the cursor.
         QMargins margins = edit_->textMargins();
         int room = edit_->width() - 2 * frame - 4 - 1 - margins.left() - margins.right();
-        return QFontMetrics(edit_->font()).horizontalAdvance(input) <= room ? Acceptable : Invalid;
+        return QFontMetrics(edit_->font()).horizontalAdvance(input) <= room;
     }
-private:
     QLineEdit* edit_;
+    bool fitsWidth_;
+    int limit_ = 0;
 };
 
 QString TextOf(const platform::ControlInfo& control) { return QString::fromStdString(control.text); }
@@ -160,7 +187,9 @@ QWidget* DialogWindow::build(const platform::ControlInfo& info, const DialogUnit
         edit->setFrame(info.style & WS_BORDER);
         edit->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
         edit->setGeometry(place);
-        if (!(info.style & ES_AUTOHSCROLL)) edit->setValidator(new FitsWidthValidator(edit));
+        auto* validator = new EditValidator(edit, !(info.style & ES_AUTOHSCROLL));
+        validator->SetLimit(info.limit);
+        edit->setValidator(validator);
         connect(edit, &QLineEdit::textEdited, this, [this, id, edit] { typed(id, edit); });
         widget = edit;
         break;
@@ -174,8 +203,9 @@ QWidget* DialogWindow::build(const platform::ControlInfo& info, const DialogUnit
 
 void DialogWindow::typed(int id, QLineEdit* edit) {
     QByteArray text = edit->text().toUtf8();
-    if (!platform::TypeText(dialog_, id, std::string(text.constData(), static_cast<std::size_t>(text.size()))))
-        Sync(id);
+    // The core may keep less than was typed (a limit); the field then shows what it kept.
+    platform::TypeText(dialog_, id, std::string(text.constData(), static_cast<std::size_t>(text.size())));
+    Sync(id);
 }
 
 QWidget* DialogWindow::Control(int index) const {
@@ -210,6 +240,9 @@ void DialogWindow::Sync(int id) {
         QWidget* widget = controls_[i].widget;
         QString text = TextOf(info);
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            // The validator is the one build() made; the edit only hands it back as const.
+            if (auto* validator = dynamic_cast<EditValidator*>(const_cast<QValidator*>(edit->validator())))
+                validator->SetLimit(info.limit);
             if (edit->text() != text) {
                 int cursor = edit->cursorPosition();
                 edit->setText(text);

@@ -1,7 +1,7 @@
 // comment_fuzz.cpp — the log comment dialog over arbitrary texts, through the real dialog and
 // its template: its three fields show the first three blank-separated pieces of the parameter
 // text (as far as the dialog's copy holds it), and Save stores the typed comment cut to 79
-// bytes of whole characters.
+// whole characters.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -92,8 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> expected = ExpectedFields(parameter);
     expected.push_back("");
     fuzz::Require(desk.shown == expected, "the fields show the first three pieces and an empty comment");
+    // The field takes 79 characters; the comment keeps them, cut to whole characters where
+    // they are longer than its bytes (only text that is no UTF-8 can be).
+    const std::string typed = desk.comment.substr(
+        0, platform::Utf8CharactersLength(desk.comment.data(), desk.comment.size(), COMMENT_CHARS));
     char comment[COMMENT_SIZE];
-    platform::CopyUtf8(comment, sizeof comment, desk.comment.c_str());
-    fuzz::Require(std::strcmp(Names.comment, comment) == 0, "the comment is stored cut to whole characters");
+    platform::CopyUtf8(comment, sizeof comment, typed.c_str());
+    fuzz::Require(std::strcmp(Names.comment, comment) == 0, "the comment is stored cut to 79 whole characters");
     return 0;
 }

@@ -225,8 +225,8 @@ const IncrementalCase IncrementalCases[] = {
     {"NoLineEnd", "01/02/91\t09:30AM\t01:15", Leftover::Merged, "01/02/91\t09:30AM\t01:15\t\r\n"},
     {"ControlAndInvalidBytesInTheTokens", "\x01\xFF\xFE\t\x80\x80\t\x1B[2J\r\n", Leftover::Merged,
      "\x01\xFF\xFE\t\x80\x80\t\x1B[2J\t\r\n"},
-    {"ACharacterCutByTheEightiethByte", A76.substr(0, 74) + "\tb\tc\xE2\x82\xAC\r\n", Leftover::Merged,
-     A76.substr(0, 74) + "\tb\tc\t\r\n"},
+    {"ACharacterCutByTheEightiethCharacter", A76.substr(0, 74) + "\tb\tc\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\r\n",
+     Leftover::Merged, A76.substr(0, 74) + "\tb\tc\xE2\x82\xAC\xE2\x82\xAC\t\r\n"},
     {"BinaryJunkWithoutBlanks", "\x01\x02\x7F\x80\x81\xC0\xFF\x1B\x7F\x05\x06\xAA\xBB", Leftover::Corrupted, ""},
 };
 

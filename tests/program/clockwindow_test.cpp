@@ -92,6 +92,39 @@ TEST(WholeSession, RestartBeginsTheNewSessionWhenTheCommandWasChosenAndShowsRedM
     EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string(START) + "00:10\t\r\n" + "03/05/26\t02:17PM\t00:02\t\r\n");
 }
 
+TEST(WholeSession, CommentInAnyScriptKeeps79Characters) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    Script script;
+    script.Advance(60)
+        .Choose(IDM_LOGCLOSE)
+        .Type(IDC_COMMENT, Cyrillic(80))
+        .Then([] { EXPECT_EQ(ControlText(IDC_COMMENT), Cyrillic(79)) << "what is seen is what is logged"; })
+        .Enter();
+    RunHourvex(desk, "WORK.LOG", script);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), std::string(START) + "00:01\t" + Cyrillic(79) + "\r\n");
+}
+
+// A name longer than a file name can be is never cut into the name of another file.
+TEST(StartUp, ADefaultLogFileBeyond143BytesIsToldAndTheSessionRunsWithoutALog) {
+    Desk desk;
+    const std::string name = std::string(LOG_NAME_SIZE - 1, 'n');
+    desk.WriteSettings("[Hourvex]\nDfltFilename=" + name + "x\n");
+    desk.WriteFile(name, "");   // the file its cut would name
+    Script script;
+    script.Answer(IDOK)
+        .Then([] {
+            EXPECT_EQ(WindowText(ClockWindow()), "Hourvex");
+            EXPECT_TRUE(FindItem(ClockMenu(), IDM_LOGCLOSE)->grayed);
+        })
+        .Choose(SC_CLOSE);
+    EXPECT_EQ(RunHourvex(desk, "", script), 0);
+    ASSERT_EQ(desk.Boxes().size(), 1u);
+    EXPECT_EQ(desk.Boxes()[0].text, "The log file name is too long.");
+    EXPECT_EQ(desk.Boxes()[0].style, MB_ICONEXCLAMATION);
+    EXPECT_EQ(desk.ReadFile(name), "");
+}
+
 TEST(StartUp, WithoutALogAsksNothingAndGreysTheLogCommands) {
     Desk desk;
     Script script;

@@ -53,3 +53,12 @@ inline void UseDefaultIntl() {
     std::strcpy(Intl.s2359, "PM");
     std::strcpy(Intl.sDecimal, ".");
 }
+
+// A text of `characters` Cyrillic letters, two bytes each: as long as an English one to a
+// person, twice as long in bytes.
+inline std::string Cyrillic(int characters) {
+    static const char* const letters[] = {"\xD0\xB4", "\xD0\xB5", "\xD0\xBD", "\xD1\x8C"};   // день
+    std::string text;
+    for (int i = 0; i < characters; ++i) text += letters[i % 4];
+    return text;
+}

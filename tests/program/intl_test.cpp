@@ -94,4 +94,30 @@ TEST_F(LoggedTexts, DatePictureGivesFourDigitYears) {
     for (const Session& row : rows) Check(row);
 }
 
+// The incremental log file keeps its fields apart by TABs, so a blank in a marker stays in
+// its field through a crash and the merge at the next start.
+TEST(CrashedSession, BlankMarkerSurvivesTheMergeWithTheElapsedTime) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    desk.WriteSettings("[Hourvex]\nAutoSave=3min\n[intl]\ns1159=\" AM\"\ns2359=\" PM\"\n");
+    desk.SetLocalTime(2026, 3, 5, 9, 5);
+    std::string crashed;
+    Script first;
+    first.Advance(4500).Then([&] { crashed = desk.ReadFile("WORK.ILF"); }).Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", first);
+    EXPECT_EQ(crashed, "03/05/26\t09:05 AM\t01:13\r\n");
+
+    // As if the first run had been killed when it had written its incremental log file.
+    desk.WriteFile("WORK.LOG", "");
+    desk.WriteFile("WORK.ILF", crashed);
+    Script second;
+    second.Answer(IDYES).Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", second);
+    ASSERT_FALSE(desk.Boxes().empty());
+    EXPECT_NE(desk.Boxes()[0].text.find("starting on 03/05/26 at 09:05 AM was found"), std::string::npos);
+    EXPECT_NE(desk.Boxes()[0].text.find("It shows 01:13 hours"), std::string::npos);
+    const std::string log = desk.ReadFile("WORK.LOG");
+    EXPECT_EQ(log.substr(0, log.find("\r\n") + 2), "03/05/26\t09:05 AM\t01:13\t\r\n");
+}
+
 }  // namespace

@@ -174,13 +174,16 @@ TEST_F(LogFileTest, IncrementalReadBack) {
         {"two tokens", "01/02/91\t09:30AM\r\n", IncrementalRead::Corrupted, "", "", ""},
         {"empty", "", IncrementalRead::Corrupted, "", "", ""},
         {"only blanks", " \t\r\n ", IncrementalRead::Corrupted, "", "", ""},
-        {"blank in marker", "01/02/91\t09:30 AM\t01:15\r\n", IncrementalRead::Found, "01/02/91", "09:30", "AM"},
+        {"blanks inside TAB-separated fields", "01/02/91\t09:30 AM\t01 25  \r\n", IncrementalRead::Found, "01/02/91",
+         "09:30 AM", "01 25"},
+        {"one TAB: written by hand", "01/02/91 09:30AM\t01:15\r\n", IncrementalRead::Found, "01/02/91", "09:30AM", "01:15"},
         {"runs of delimiters", "\r\n  a \t\t b\n\nc d e", IncrementalRead::Found, "a", "b", "c"},
         {"hand-edited long token", longToken + " b c\r\n", IncrementalRead::Found, longToken, "b", "c"},
         {"cut after 80 bytes", "a b " + std::string(96, 'c'), IncrementalRead::Found, "a", "b",
          std::string(76, 'c')},
-        {"cut inside a character", "a b " + std::string(75, 'c') + "\xC3\xA9 d", IncrementalRead::Found, "a", "b",
-         std::string(75, 'c')},
+        {"cut after 80 characters", "a b " + std::string(75, 'c') + "\xC3\xA9\xC3\xA9 d", IncrementalRead::Found, "a",
+         "b", std::string(75, 'c') + "\xC3\xA9"},
+        {"eighty Cyrillic characters", Cyrillic(75) + "\tb\tc", IncrementalRead::Found, Cyrillic(75), "b", "c"},
         {"third token beyond 80 bytes", std::string(78, 'a') + " b c", IncrementalRead::Corrupted, "", "", ""},
     };
     for (const Row& row : rows) {
@@ -273,13 +276,11 @@ TEST_F(LogFileTest, LongestFieldsMakeAWholeLine) {
     EXPECT_EQ(desk.ReadFile("WORK.LOG"), date + "\t" + time + "\t" + elapsed + "\t" + comment + "\r\n");
 }
 
-TEST_F(LogFileTest, OverlongCommentIsCutToWholeCharacters) {
+TEST_F(LogFileTest, OverlongCommentIsCutTo79Characters) {
     scripted::Desk desk;
     desk.WriteFile("WORK.LOG", "");
-    std::string accents;
-    for (int i = 0; i < 40; ++i) accents += "\xC3\xA9";   // 80 bytes
-    EXPECT_EQ(Append(desk, "d", "t", "e", accents.c_str()), 1);
-    EXPECT_EQ(desk.ReadFile("WORK.LOG"), "d\tt\te\t" + accents.substr(0, 78) + "\r\n");
+    EXPECT_EQ(Append(desk, "d", "t", "e", Cyrillic(80).c_str()), 1);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), "d\tt\te\t" + Cyrillic(79) + "\r\n");
 }
 
 TEST_F(LogFileTest, UnsavedLineIsToldAndLeavesTheLogAsItWas) {

@@ -254,6 +254,45 @@ TEST(OptionsDialog, TheLongestRefusedNameIsQuotedWhole) {
     EXPECT_EQ(desk.Boxes()[0].text.size(), 247u);
 }
 
+// The fields take what Save keeps: the editor 143 characters in any script, the log file name
+// 143 characters and, as the file system counts it, no more than 143 bytes.
+TEST(OptionsDialog, FieldsTakeWhatSaveKeepsAndANameBeyond143BytesIsRefused) {
+    Desk desk;
+    desk.WriteSettings("[Hourvex]\nDfltFilename=OLD.LOG\n");
+    desk.WriteFile("OLD.LOG", "");
+    const std::string tooManyBytes = Cyrillic(72) + ".LOG";   // 76 characters, 148 bytes
+    Script script;
+    script.Choose(IDM_OPTIONS)
+        .Type(IDC_EDITOR, "gedit --new-window " + Cyrillic(150))
+        .Type(IDC_DFLTFILE, std::string(150, 'n'))
+        .Then([] {
+            EXPECT_EQ(FieldText(IDC_EDITOR), "gedit --new-window " + Cyrillic(EDITOR_CHARS - 19));
+            EXPECT_EQ(FieldText(IDC_DFLTFILE), std::string(LOG_NAME_SIZE - 1, 'n'));
+        })
+        .Type(IDC_DFLTFILE, tooManyBytes)
+        .Enter()
+        .Then([] {
+            platform::MessageBoxInfo box;
+            ASSERT_TRUE(platform::GetOpenMessageBox(&box));
+            EXPECT_EQ(box.text, "The log file name is too long.");
+            EXPECT_EQ(box.style, MB_ICONEXCLAMATION);
+        })
+        .Answer(IDOK)
+        .Then([&] {
+            ASSERT_TRUE(OptionsOpen());
+            EXPECT_EQ(FieldText(IDC_DFLTFILE), tooManyBytes);
+            EXPECT_STREQ(Names.defaultLogName, "OLD.LOG");
+        })
+        .Type(IDC_DFLTFILE, Cyrillic(67) + ".LOG")   // 138 bytes
+        .Enter()
+        .Choose(SC_CLOSE);
+    RunHourvex(desk, "", script);
+    EXPECT_EQ(desk.Boxes().size(), 1u);
+    EXPECT_NE(desk.ReadSettings().find("DfltFilename=" + Cyrillic(67) + ".LOG\n"), std::string::npos);
+    EXPECT_NE(desk.ReadSettings().find("Editor=gedit --new-window " + Cyrillic(EDITOR_CHARS - 19) + "\n"),
+              std::string::npos);
+}
+
 TEST(OptionsDialog, OnlyTheIncrementalSuffixIsRefused) {
     struct Row {
         const char* name;

@@ -272,7 +272,7 @@ TEST(DialogTemplates, SpotChecksOfControls) {
         {&OptionsTemplate, 19, ControlKind::Edit, IDC_DFLTFILE, "", 68, 128, 112, 12,
          CV | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
         {&OptionsTemplate, 21, ControlKind::Edit, IDC_EDITOR, "", 68, 144, 112, 12,
-         CV | ES_LEFT | WS_BORDER | WS_TABSTOP},
+         CV | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
         {&OptionsTemplate, 22, ControlKind::Button, IDOK, "&Save", 10, 160, 66, 18,
          CV | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
         {&OptionsTemplate, 23, ControlKind::Button, IDCANCEL, "&Cancel", 114, 160, 66, 18,

@@ -116,8 +116,15 @@ TEST(ReadSettings, TextsWithDefaultsAndCapacities) {
         ReadDefaultLogSetting();
         ReadEditorSetting();
     });
-    EXPECT_EQ(Names.defaultLogName, tooLong.substr(0, LOG_NAME_SIZE - 1));
-    EXPECT_EQ(Names.editorName, std::string(142, 'e'));
+    EXPECT_STREQ(Names.defaultLogName, "") << "a name is refused, never cut into another";
+    EXPECT_EQ(Names.editorName, straddling) << "the command counts characters";
+    desk.WriteSettings("[Hourvex]\nDfltFilename=" + std::string(LOG_NAME_SIZE - 1, 'f') + "\nEditor=" + Cyrillic(150) + "\n");
+    InFolder(desk, [] {
+        EXPECT_TRUE(ReadDefaultLogSetting());
+        ReadEditorSetting();
+    });
+    EXPECT_EQ(Names.defaultLogName, std::string(LOG_NAME_SIZE - 1, 'f'));
+    EXPECT_EQ(Names.editorName, Cyrillic(EDITOR_CHARS));
 }
 
 TEST(WriteSettings, SaveWritesEveryKeyInOrderAndReadsBack) {

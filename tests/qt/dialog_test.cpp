@@ -240,6 +240,46 @@ TEST_F(DesktopTest, TypingReachesGetDlgItemTextAndANonScrollingFieldTakesOnlyWha
     EXPECT_EQ(read.narrow.substr(0, 2), "ab");
 }
 
+// A full field refuses a key in its middle rather than push its own end out, and an insertion
+// keeps only what fits, as the original system's limited edit controls did.
+TEST_F(DesktopTest, LimitedFieldRefusesKeysWhenFullAndKeepsWhatFitsOfAnInsertion) {
+    std::string read;
+    Program.dialog = [&read](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> std::optional<BOOL> {
+        if (message == WM_INITDIALOG) {
+            SendDlgItemMessage(dialog, 110, EM_LIMITTEXT, 5, 0);
+            return TRUE;
+        }
+        if (message == WM_COMMAND && wParam == IDOK) {
+            char buffer[200];
+            GetDlgItemText(dialog, 110, buffer, sizeof buffer);
+            read = buffer;
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        }
+        return std::nullopt;
+    };
+    auto edit = [this] { return qobject_cast<QLineEdit*>(OpenDialog(desk)->Control(1)); };
+    Then("fill the field and type in its middle", [&] {
+        QTest::keyClicks(edit(), "--new-window");
+        EXPECT_EQ(edit()->text(), "--new");
+        edit()->setCursorPosition(2);
+        QTest::keyClicks(edit(), "x");
+        EXPECT_EQ(edit()->text(), "--new");
+        edit()->setCursorPosition(1);
+        edit()->del();
+        edit()->insert(QString::fromUtf8("\xD0\xB4\xD0\xB5\xD0\xBD\xD1\x8C"));
+        EXPECT_EQ(edit()->text(), QString::fromUtf8("-\xD0\xB4new"));
+    });
+    Then("press Enter", [&] { QTest::keyClick(edit(), Qt::Key_Return); });
+    Run([&] {
+        HWND clock = MakeClock();
+        DialogBox(nullptr, "TYPING", clock, TestDialogProcedure);
+        DestroyWindow(clock);
+        return MessageLoop();
+    });
+    EXPECT_EQ(read, "-\xD0\xB4new");
+}
+
 TEST_F(DesktopTest, EnterEscapeAndFocusedButtonsGiveTheirCommands) {
     struct Row {
         const char* what;

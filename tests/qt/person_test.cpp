@@ -199,6 +199,50 @@ TEST_P(BothPresentations, DialogActsGiveTheirCommandsAndTypedTextReachesTheProce
     }
 }
 
+// A limit counts characters, so a comment in any script keeps as many as one in English.
+TEST_P(BothPresentations, LimitedFieldKeepsItsFirstCharactersAndAScrollingFieldTakesAnyWidth) {
+    const std::string wide = "gedit --new-window --standalone --class=hourvex-log-editor";
+    struct Row {
+        const char* what;
+        int limit;
+        std::string typed, kept;
+    } rows[] = {
+        {"two-byte characters count one each", 5, "caf\xC3\xA9 report", "caf\xC3\xA9 "},
+        {"so does one beyond 16 bits", 3, "a\xF0\x9F\x98\x80" "bc", "a\xF0\x9F\x98\x80" "b"},
+        {"Cyrillic up to the limit", 4, "\xD0\xB4\xD0\xB5\xD0\xBD\xD1\x8C", "\xD0\xB4\xD0\xB5\xD0\xBD\xD1\x8C"},
+        {"no limit, wider than the field", 0, wide, wide},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Program = TestProgram{};
+        std::string kept;
+        Program.dialog = [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> std::optional<BOOL> {
+            if (message == WM_INITDIALOG) {
+                if (row.limit > 0) {
+                    EXPECT_EQ(SendDlgItemMessage(dialog, 110, EM_LIMITTEXT, row.limit, 0), TRUE);
+                }
+                return TRUE;
+            }
+            if (message != WM_COMMAND || wParam != IDOK) return std::nullopt;
+            char buffer[256];
+            GetDlgItemText(dialog, 110, buffer, sizeof buffer);
+            kept = buffer;
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        };
+        std::unique_ptr<Stage> stage = GetParam().make();
+        stage->Then([&](Person& p) { return p.Type(110, row.typed); });
+        stage->Then([](Person& p) { return p.Enter(); });
+        stage->Run([&] {
+            HWND clock = MakeClock();
+            DialogBox(nullptr, "TYPING", clock, TestDialogProcedure);
+            DestroyWindow(clock);
+            return MessageLoop();
+        });
+        EXPECT_EQ(kept, row.kept);
+    }
+}
+
 TEST_P(BothPresentations, MessageBoxGivesTheAnswerOfTheButtonPressed) {
     struct Row {
         UINT style;
