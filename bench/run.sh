@@ -751,6 +751,15 @@ if [ ${#peers[@]} -gt 0 ]; then
     idle_batch "$peer_settle_seconds" "$peer_idle_seconds" "${entries[@]}"
 fi
 
+# ---- the report's figures --------------------------------------------------------------------
+
+# bench/report.sh measures `hourvex --report' and prints rows of this table.
+report_rows=()
+if [ -f "$bench/report.sh" ]; then
+    echo "Report: bench/report.sh --runs $runs ..." >&2
+    mapfile -t report_rows < <(bash "$bench/report.sh" --runs "$runs" --hourvex "$hourvex")
+fi
+
 # ---- the table ----------------------------------------------------------------------------
 
 # budget NAME VALUE LIMIT: "ok" or "MISSED" for a figure (a ratio or a time) against its limit;
@@ -853,6 +862,23 @@ figure_row "  plain Xlib window" kill:xfloor "%.1f"
 table_rows+=("  from the start of \`xdotool key c' (xdotool's own start-up included) to the exit:")
 figure_row "  log of 0 lines" closekey:0 "%.1f"
 figure_row "  log of 1 000 000 lines" closekey:1M "%.1f" "÷ 0 lines $(ratio "$(median closekey:1M)" "$(median closekey:0)")"
+
+# The report's rows as they come; each that carries a budget hands it to the summary too, with
+# the ratio or the growth it compares where the row gives one, else its median.
+for line in "${report_rows[@]}"; do
+    table_rows+=("$line")
+    [ -n "${HOURVEX_BENCH_BUDGETS:-}" ] || continue
+    awk '
+        match($0, /[≤≥][^:]*: (ok|MISSED)$/) {
+            budget = substr($0, RSTART); verdict = budget; sub(/.*: /, "", verdict); sub(/: [A-Z]*[a-z]*$/, "", budget)
+            match($0, / +-?[0-9]+\.[0-9]+ +-?[0-9]+\.[0-9]+ +-?[0-9]+\.[0-9]+/)
+            label = substr($0, 1, RSTART - 1); sub(/^ +/, "", label)
+            rest = substr($0, RSTART); split(rest, field, " "); value = field[1]
+            if (match(rest, /÷ [a-z]+ [0-9.]+/)) { value = substr(rest, RSTART, RLENGTH); sub(/.* /, "", value) }
+            else if (match(rest, /lines [+-][0-9.]+/)) { value = substr(rest, RSTART, RLENGTH); sub(/.* /, "", value) }
+            printf "Report: %s\t%s\t%s\t%s\n", label, value, budget, verdict
+        }' <<<"$line" >>"$HOURVEX_BENCH_BUDGETS"
+done
 
 stale=$(stale_font_caches | tr '\n' ' ')
 echo
