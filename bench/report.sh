@@ -2,12 +2,16 @@
 # Measures `hourvex --report` over logs of 10 000, 1 000 000 and 10 000 000 lines (about
 # 400 MB), beside, over the same sessions, the awk one-liner a user would write instead
 # (minutes summed per date) and `timew summary` with the sessions imported into Timewarrior.
-# Wall time and peak RSS (GNU time) of each, the median of --runs runs after one run that
+# Wall time and peak RSS of each, the median of --runs runs after one run that
 # warms the page cache. Prints rows for bench/run.sh's table on standard output, the progress
 # on standard error.
 #
 #   bench/report.sh [--runs N] [--hourvex PATH] [--sizes "10000 1000000 10000000"]
-#                   [--timew-sizes "10000 1000000"]
+#                   [--timew-sizes "10000 100000 1000000"] [--timew-limit SECONDS]
+#
+# Timewarrior's summary takes time that grows faster than its sessions (40 s for 100 000): it
+# gets at most 3 runs, each ended after --timew-limit seconds (default 300), and a size whose
+# first run is ended that way is shown as "> LIMIT". The 100 000-line log is made for it alone.
 #
 # Needs root to install what is missing (apt-get: timewarrior, time); builds hourvex into
 # $HOURVEX_BENCH_BUILD or build-bench unless --hourvex names one.
@@ -21,10 +25,11 @@ out="${HOURVEX_BENCH_BUILD:-$top/build-bench}"
 runs=5
 hourvex=""
 sizes="10000 1000000 10000000"
-timew_sizes="10000 1000000"
+timew_sizes="10000 100000 1000000"
+timew_limit=300
 
 usage() {
-    sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '2,19p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
     exit "${1:-0}"
 }
 
@@ -34,6 +39,7 @@ while [ $# -gt 0 ]; do
         --hourvex) hourvex=$2; shift 2 ;;
         --sizes) sizes=$2; shift 2 ;;
         --timew-sizes) timew_sizes=$2; shift 2 ;;
+        --timew-limit) timew_limit=$2; shift 2 ;;
         -h|--help) usage 0 ;;
         *) echo "bench/report.sh: unknown option $1" >&2; usage 2 >&2 ;;
     esac
@@ -110,19 +116,33 @@ awk_program='{ split($3, t, ":"); m[$1] += t[1] * 60 + t[2] } END { for (d in m)
 declare -A samples=()
 add_sample() { samples[$1]="${samples[$1]:-} $2"; }
 
-# measure KEY COMMAND...: one warm-up run, then --runs runs; wall seconds and peak RSS (KiB).
+# measure KEY RUNS LIMIT COMMAND...: one warm-up run, then RUNS runs; wall seconds (the
+# clock around the run, less the time the same run of `true' takes: env, GNU time and timeout
+# start first) and peak RSS (KiB, GNU time). A run that takes longer than LIMIT seconds is ended, counted as LIMIT, marks the
+# key as cut short, and is the last.
+declare -A cut_short=()
+overhead=0
 measure() {
-    local key=$1 r
-    shift
-    "${run_env[@]}" "$@" >/dev/null 2>&1 </dev/null || true
-    for ((r = 1; r <= runs; r++)); do
-        "${run_env[@]}" /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" </dev/null || true
-        local seconds kib
-        read -r seconds kib <"$work/time" || true
-        # GNU time writes a note before the figures when the program exits with a status.
-        if ! [[ $seconds =~ ^[0-9.]+$ ]]; then read -r seconds kib < <(tail -n1 "$work/time"); fi
-        add_sample "time:$key" "$seconds"
-        add_sample "rss:$key" "$kib"
+    local key=$1 count=$2 limit=$3 r status
+    shift 3
+    for ((r = 0; r <= count; r++)); do
+        status=0
+        local before after
+        before=$(date +%s%N)
+        "${run_env[@]}" /usr/bin/time -f '%M' -o "$work/time" timeout "$limit" "$@" >/dev/null 2>"$work/stderr" </dev/null ||
+            status=$?
+        after=$(date +%s%N)
+        if [ "$status" -eq 124 ]; then
+            cut_short[$key]=1
+            add_sample "time:$key" "$limit"
+            return
+        fi
+        # The warm-up run fills the page cache and the programs' own caches.
+        [ "$r" -eq 0 ] && continue
+        # GNU time writes a note before the figure when the program exits with a status.
+        add_sample "time:$key" "$(awk -v a="$before" -v b="$after" -v o="$overhead" \
+            'BEGIN { t = (b - a) / 1e9 - o; printf "%.4f", t < 0 ? 0 : t }')"
+        add_sample "rss:$key" "$(tail -n1 "$work/time")"
     done
 }
 
@@ -158,46 +178,70 @@ figure_row() {
 spaced() { sed ':a;s/\B[0-9]\{3\}\>/ &/;ta' <<<"$1"; }
 declare -A labels=()
 
-for size in $sizes; do
+measure chain "$runs" 60 true
+overhead=$(median time:chain)
+
+# Every size asked for, smallest first; Timewarrior's own sizes get the others' figures too.
+all_sizes=$(tr ' ' '\n' <<<"$sizes $timew_sizes" | grep -v '^$' | sort -n -u | tr '\n' ' ')
+for size in $all_sizes; do
     label=$(spaced "$size")
     timew_db=""
     [[ " $timew_sizes " == *" $size "* ]] && timew_db="$work/timew.$size"
     echo "Report: making $label sessions ..." >&2
     make_sessions "$size" "$work/$size.log" "$timew_db"
     echo "Report: $label lines, $runs runs each ..." >&2
-    measure "day:$size" "$hourvex" --report "$work/$size.log"
-    measure "week:$size" "$hourvex" --report --by week "$work/$size.log"
-    measure "awk:$size" awk -F'\t' "$awk_program" "$work/$size.log"
-    [ -n "$timew_db" ] && measure "timew:$size" env TIMEWARRIORDB="$timew_db" timew summary :all
+    measure "day:$size" "$runs" 3600 "$hourvex" --report "$work/$size.log"
+    measure "week:$size" "$runs" 3600 "$hourvex" --report --by week "$work/$size.log"
+    measure "awk:$size" "$runs" 3600 awk -F'\t' "$awk_program" "$work/$size.log"
+    if [ -n "$timew_db" ]; then
+        echo "Report: timew summary over $label sessions, at most $timew_limit s a run ..." >&2
+        measure "timew:$size" "$((runs < 3 ? runs : 3))" "$timew_limit" env TIMEWARRIORDB="$timew_db" timew summary :all
+    fi
     labels[$size]=$label
     rm -f "$work/$size.log"
     [ -n "$timew_db" ] && rm -rf "$timew_db"
 done
-measure floor "$hourvex" --report --help
+measure floor "$runs" 60 "$hourvex" --report --help
 
-first=${sizes%% *}
-last=${sizes##* }
+first=${all_sizes%% *}
+last=${all_sizes% }
+last=${last##* }
 echo "Report: \`hourvex --report' over logs of the program's own lines, beside awk ($(readlink -f "$(command -v awk)" | xargs basename)) and timew $(timew --version 2>/dev/null)"
-echo "  (wall time in s and peak RSS in MiB from GNU time, $runs runs each after a warm-up; logs in the page cache)"
-for size in $sizes; do
+echo "  (hourvex is \`hourvex --report', by day unless --by says otherwise; wall time in s and peak RSS in MiB"
+echo "  from GNU time, $runs runs each after a warm-up, logs in the page cache; the $(awk -v o="$overhead" 'BEGIN { printf "%.1f", o * 1000 }') ms a run of \`true' takes"
+echo "  through the same env, time and timeout is taken off every time)"
+# timew_row SIZE: the row of Timewarrior over SIZE sessions, beside hourvex over the same log.
+timew_row() {
+    local size=$1 key="time:timew:$1" label=${labels[$1]} t
+    t=$(median "time:day:$size")
+    local m
+    m=$(median "$key")
+    if [ -n "${cut_short[timew:$size]:-}" ]; then
+        local times
+        times=$(ratio "$m" "$t")
+        row "  timew summary, $label sessions" "> $m" - - "÷ hourvex > $times" \
+            "$([ "$size" = 1000000 ] && echo "≥ 10 × hourvex: $(at_least "$times" 10)")"
+        return
+    fi
+    figure_row "  timew summary, $label sessions" "$key" "%.3f" 1 "÷ hourvex $(ratio "$m" "$t")" \
+        "$([ "$size" = 1000000 ] && echo "≥ 10 × hourvex: $(at_least "$(ratio "$m" "$t")" 10)")"
+}
+
+for size in $all_sizes; do
     label=${labels[$size]}
     t=$(median "time:day:$size")
     budget=""
     [ "$size" = 1000000 ] && budget="≤ 0.3 s: $(at_most "$t" 0.3)"
-    figure_row "  hourvex --report, $label lines" "time:day:$size" "%.3f" 1 "" "$budget"
-    figure_row "  hourvex --report --by week, $label lines" "time:week:$size" "%.3f" 1
+    figure_row "  hourvex, $label lines" "time:day:$size" "%.3f" 1 "" "$budget"
+    figure_row "  hourvex --by week, $label lines" "time:week:$size" "%.3f" 1
     a=$(ratio "$(median "time:awk:$size")" "$t")
     figure_row "  awk one-liner, $label lines" "time:awk:$size" "%.3f" 1 "÷ hourvex $a" \
         "$([ "$size" = 1000000 ] && echo "≥ 3 × hourvex: $(at_least "$a" 3)")"
-    if [ -n "${samples[time:timew:$size]:-}" ]; then
-        w=$(ratio "$(median "time:timew:$size")" "$t")
-        figure_row "  timew summary, $label sessions" "time:timew:$size" "%.3f" 1 "÷ hourvex $w" \
-            "$([ "$size" = 1000000 ] && echo "≥ 10 × hourvex: $(at_least "$w" 10)")"
-    fi
+    [ -n "${samples[time:timew:$size]:-}" ] && timew_row "$size"
 done
 echo "  peak RSS (MiB):"
-figure_row "  hourvex --report --help (the floor)" "rss:floor" "%.1f" 1024
-for size in $sizes; do
+figure_row "  hourvex --help (the floor)" "rss:floor" "%.1f" 1024
+for size in $all_sizes; do
     label=${labels[$size]}
     budget="" comparison=""
     if [ "$size" = "$last" ] && [ "$last" != "$first" ]; then
@@ -205,10 +249,11 @@ for size in $sizes; do
         comparison="${labels[$first]} lines $grown"
         budget="≤ +1 MB: $(awk -v g="$grown" 'BEGIN { print (g * 1024 <= 1000 ? "ok" : "MISSED") }')"
     fi
-    figure_row "  hourvex --report --by week, $label lines" "rss:week:$size" "%.1f" 1024 "$comparison" "$budget"
+    figure_row "  hourvex --by week, $label lines" "rss:week:$size" "%.1f" 1024 "$comparison" "$budget"
 done
-for size in $sizes; do
-    figure_row "  hourvex --report, ${labels[$size]} lines" "rss:day:$size" "%.1f" 1024
+for size in $all_sizes; do
+    figure_row "  hourvex, ${labels[$size]} lines" "rss:day:$size" "%.1f" 1024
     figure_row "  awk one-liner, ${labels[$size]} lines" "rss:awk:$size" "%.1f" 1024
     [ -n "${samples[rss:timew:$size]:-}" ] && figure_row "  timew summary, ${labels[$size]} sessions" "rss:timew:$size" "%.1f" 1024
 done
+true

@@ -34,68 +34,81 @@ std::uint64_t Size(std::int64_t seconds) {
     return seconds < 0 ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
 }
 
-// Both texts are rounded to the nearest unit, so a total of whole minutes (hh:mm sessions)
-// or of hundredths (hh.hh sessions) shows exactly; a total that rounds to zero has no sign.
-std::string ClockText(std::int64_t seconds) {
-    const std::uint64_t minutes = (Size(seconds) + 30) / 60;
-    char text[32];
-    std::snprintf(text, sizeof text, "%s%llu:%02llu", seconds < 0 && minutes ? "-" : "",
-                  static_cast<unsigned long long>(minutes / 60), static_cast<unsigned long long>(minutes % 60));
-    return text;
+// Appends the digits of value, at least `digits` of them.
+void AppendNumber(std::string& text, std::uint64_t value, int digits = 1) {
+    char reversed[24];
+    int count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 || count < digits);
+    while (count > 0) text += reversed[--count];
 }
 
-std::string HoursText(std::int64_t seconds) {
-    const std::uint64_t hundredths = (Size(seconds) / 36) + (Size(seconds) % 36 >= 18 ? 1 : 0);
-    char text[32];
-    std::snprintf(text, sizeof text, "%s%llu.%02llu", seconds < 0 && hundredths ? "-" : "",
-                  static_cast<unsigned long long>(hundredths / 100), static_cast<unsigned long long>(hundredths % 100));
-    return text;
+// The texts of one row's numbers, made into one buffer that every row reuses.
+struct RowTexts {
+    std::string sessions, clock, hours;
+};
+
+// Both texts are rounded to the nearest unit, so a total of whole minutes (hh:mm sessions)
+// or of hundredths (hh.hh sessions) shows exactly; a total that rounds to zero has no sign.
+void MakeRowTexts(const Total& total, RowTexts* texts) {
+    texts->sessions.clear();
+    texts->clock.clear();
+    texts->hours.clear();
+    AppendNumber(texts->sessions, static_cast<std::uint64_t>(total.sessions));
+    const std::uint64_t size = Size(total.seconds);
+    const std::uint64_t minutes = (size + 30) / 60;
+    if (total.seconds < 0 && minutes) texts->clock += '-';
+    AppendNumber(texts->clock, minutes / 60);
+    texts->clock += ':';
+    AppendNumber(texts->clock, minutes % 60, 2);
+    const std::uint64_t hundredths = size / 36 + (size % 36 >= 18 ? 1 : 0);
+    if (total.seconds < 0 && hundredths) texts->hours += '-';
+    AppendNumber(texts->hours, hundredths / 100);
+    texts->hours += '.';
+    AppendNumber(texts->hours, hundredths % 100, 2);
 }
 
 // Characters, not bytes, so that a label in any language lines up.
-std::size_t Width(const std::string& text) {
+std::size_t Width(std::string_view text) {
     std::size_t width = 0;
     for (unsigned char c : text) width += (c & 0xC0) != 0x80;
     return width;
 }
 
-// A comment is shown as it is, except that a control character (a hand-edited TAB, or an
-// escape that would drive the terminal) shows as '?'.
-std::string Shown(const std::string& label) {
-    std::string shown = label;
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return shown;
-}
-
-void PutPadded(std::FILE* out, const std::string& text, std::size_t width, bool right) {
+void AppendPadded(std::string& line, std::string_view text, std::size_t width, bool right) {
     const std::size_t padding = width > Width(text) ? width - Width(text) : 0;
-    if (right) std::fprintf(out, "%*s", static_cast<int>(padding), "");
-    std::fputs(text.c_str(), out);
-    if (!right) std::fprintf(out, "%*s", static_cast<int>(padding), "");
+    if (right) line.append(padding, ' ');
+    // A comment is shown as it is, except that a control character (a hand-edited TAB, or an
+    // escape that would drive the terminal) shows as '?'.
+    for (char c : text) line += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    if (!right) line.append(padding, ' ');
 }
 
-std::string Bar(std::int64_t seconds, std::int64_t longest) {
-    if (seconds <= 0 || longest <= 0) return "";
+void AppendBar(std::string& line, std::int64_t seconds, std::int64_t longest) {
+    if (seconds <= 0 || longest <= 0) return;
     int eighths = static_cast<int>(static_cast<double>(seconds) / static_cast<double>(longest) * BAR_CELLS * 8 + 0.5);
     // Any time at all shows.
     eighths = std::clamp(eighths, 1, BAR_CELLS * 8);
-    std::string bar;
-    for (int i = 0; i < eighths / 8; ++i) bar += FULL_BLOCK;
-    bar += PART_BLOCKS[eighths % 8];
-    return bar;
+    line += "  ";
+    for (int i = 0; i < eighths / 8; ++i) line += FULL_BLOCK;
+    line += PART_BLOCKS[eighths % 8];
 }
 
 // A field as RFC 4180 has it: in double quotes, its own doubled, when it holds a comma, a
 // quote or a line break.
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
+void AppendCsvField(std::string& line, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        line += text;
+        return;
     }
-    return quoted + "\"";
+    line += '"';
+    for (char c : text) {
+        if (c == '"') line += '"';
+        line += c;
+    }
+    line += '"';
 }
 
 }  // namespace
@@ -103,14 +116,16 @@ std::string CsvField(const std::string& text) {
 // Rows are made twice, once to measure the columns and once to print them, so that nothing
 // of a row is kept: a table of years of days costs no memory of its own.
 void PrintReportTable(std::FILE* out, const ReportTotals& totals, bool bars) {
-    std::size_t widths[4] = {std::strlen(GroupingHeading(totals.grouping)), std::strlen("sessions"),
-                             std::strlen("hh:mm"), std::strlen("hours")};
+    const char* heading = GroupingHeading(totals.grouping);
+    std::size_t widths[4] = {std::strlen(heading), std::strlen("sessions"), std::strlen("hh:mm"), std::strlen("hours")};
     std::int64_t longest = 0;
+    RowTexts texts;
     auto measure = [&](std::string_view label, const Total& total) {
-        widths[0] = std::max(widths[0], Width(std::string(label)));
-        widths[1] = std::max(widths[1], std::to_string(total.sessions).size());
-        widths[2] = std::max(widths[2], ClockText(total.seconds).size());
-        widths[3] = std::max(widths[3], HoursText(total.seconds).size());
+        MakeRowTexts(total, &texts);
+        widths[0] = std::max(widths[0], Width(label));
+        widths[1] = std::max(widths[1], texts.sessions.size());
+        widths[2] = std::max(widths[2], texts.clock.size());
+        widths[3] = std::max(widths[3], texts.hours.size());
     };
     VisitReportRows(totals, [&](const ReportRow& row) {
         measure(row.label, row.total);
@@ -118,33 +133,53 @@ void PrintReportTable(std::FILE* out, const ReportTotals& totals, bool bars) {
     });
     measure(TOTAL_LABEL, totals.all);
 
-    auto put = [&](const std::string& label, const std::string& sessions, const std::string& clock,
-                   const std::string& hours, const std::string& bar) {
-        PutPadded(out, label, widths[0], false);
-        std::fputs("  ", out);
-        PutPadded(out, sessions, widths[1], true);
-        std::fputs("  ", out);
-        PutPadded(out, clock, widths[2], true);
-        std::fputs("  ", out);
-        PutPadded(out, hours, widths[3], true);
-        if (!bar.empty()) std::fprintf(out, "  %s", bar.c_str());
-        std::fputc('\n', out);
+    std::string line;
+    auto put = [&](std::string_view label, std::string_view sessions, std::string_view clock,
+                   std::string_view hours) {
+        line.clear();
+        AppendPadded(line, label, widths[0], false);
+        line += "  ";
+        AppendPadded(line, sessions, widths[1], true);
+        line += "  ";
+        AppendPadded(line, clock, widths[2], true);
+        line += "  ";
+        AppendPadded(line, hours, widths[3], true);
     };
-    put(GroupingHeading(totals.grouping), "sessions", "hh:mm", "hours", "");
+    auto end = [&] {
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), out);
+    };
+    put(heading, "sessions", "hh:mm", "hours");
+    end();
     VisitReportRows(totals, [&](const ReportRow& row) {
-        put(Shown(std::string(row.label)), std::to_string(row.total.sessions), ClockText(row.total.seconds),
-            HoursText(row.total.seconds), bars ? Bar(row.total.seconds, longest) : "");
+        MakeRowTexts(row.total, &texts);
+        put(row.label, texts.sessions, texts.clock, texts.hours);
+        if (bars) AppendBar(line, row.total.seconds, longest);
+        end();
     });
-    put(TOTAL_LABEL, std::to_string(totals.all.sessions), ClockText(totals.all.seconds),
-        HoursText(totals.all.seconds), "");
+    MakeRowTexts(totals.all, &texts);
+    put(TOTAL_LABEL, texts.sessions, texts.clock, texts.hours);
+    end();
 }
 
 void PrintReportCsv(std::FILE* out, const ReportTotals& totals) {
     std::fputs("period,sessions,seconds,hours\n", out);
-    auto put = [out](const std::string& label, const Total& total) {
-        std::fprintf(out, "%s,%lld,%lld,%s\n", CsvField(label).c_str(), static_cast<long long>(total.sessions),
-                     static_cast<long long>(total.seconds), HoursText(total.seconds).c_str());
+    std::string line;
+    RowTexts texts;
+    auto put = [&](std::string_view label, const Total& total) {
+        MakeRowTexts(total, &texts);
+        line.clear();
+        AppendCsvField(line, label);
+        line += ',';
+        line += texts.sessions;
+        line += ',';
+        if (total.seconds < 0) line += '-';
+        AppendNumber(line, Size(total.seconds));
+        line += ',';
+        line += texts.hours;
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), out);
     };
-    VisitReportRows(totals, [&](const ReportRow& row) { put(std::string(row.label), row.total); });
+    VisitReportRows(totals, [&](const ReportRow& row) { put(row.label, row.total); });
     put(TOTAL_LABEL, totals.all);
 }
