@@ -148,7 +148,11 @@ int RunReport(int argc, char** argv, const ReportStreams& streams) {
     ReadFormatSetting();
     const char* logName = options.logName;
     if (!logName) {
-        ReadDefaultLogSetting();
+        // A name too long to keep would be cut into another file's name: it is refused.
+        if (!ReadDefaultLogSetting()) {
+            std::fputs("hourvex --report: the Default Log File named in the settings is too long\n", streams.errors);
+            return 2;
+        }
         logName = Names.defaultLogName;
         if (!*logName) {
             std::fputs("hourvex --report: no log file given, and the settings name no Default Log File\n",

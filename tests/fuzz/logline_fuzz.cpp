@@ -1,8 +1,9 @@
-// logline_fuzz.cpp — readLogLine over arbitrary bytes, under one of several date, time and
-// decimal settings: it never reads outside the line, a CR before the end changes nothing, and a
-// session it reads has a real date whose text, written again under the same settings, is the
-// line's first field, a comment that is the rest of the line, and an elapsed time no longer
-// than the digits allow.
+// logline_fuzz.cpp — ReadLogLine over arbitrary bytes, under one of several date, time and
+// decimal settings and date pictures: it never reads outside the line, a CR before the end
+// changes nothing, and a session it reads has a real date that, written again under the same
+// settings, reads as the same day (and as the same text where every field has two or four
+// digits), a comment that is the rest of the line, and an elapsed time no longer than the
+// digits allow.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

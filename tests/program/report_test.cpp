@@ -388,6 +388,14 @@ TEST(Report, ReadsTheDefaultLogFileWithoutAnArgument) {
     const ReportRun run = Report(desk, {"--csv"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(CsvRows(run), "2026-12-21 Mon,1,5400,1.50\ntotal,1,5400,1.50\n");
+
+    // A name too long to keep is never cut into the name of another file.
+    const std::string longName = std::string(150, 'w') + ".log";
+    desk.WriteFile(longName.substr(0, 143), "12/21/26\t09:00AM\t01:00\t\r\n");
+    desk.WriteSettings("[Hourvex]\nDfltFilename=" + longName + "\n");
+    const ReportRun refused = Report(desk, {});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.errors, "hourvex --report: the Default Log File named in the settings is too long\n");
 }
 
 TEST(Report, PrintsATableWithBarsOnlyOnATerminal) {
