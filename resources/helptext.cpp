@@ -1,7 +1,8 @@
 // helptext.cpp — the help text, one string per line at identifiers 100 to 250. An identifier
 // without a string is an empty line, so the empty lines have no entry here. Every line stays
 // within 69 characters, which the help window shows whole. The lines that speak of Windows
-// are the program's own words from its first release and are kept as they were.
+// are the program's own words from its first release and are kept as they were, except the
+// ones that tell a person what to change on this desktop.
 #include "resources/resources.h"
 
 const StringResource HelpText[] = {
@@ -34,9 +35,9 @@ const StringResource HelpText[] = {
 
     {127, "The log is a plain text file that any text editor can change. Its"},
     {128, "fields are separated by tab characters, so that a spreadsheet can"},
-    {129, "import it. Dates and times follow the [intl] keys of win.ini."},
-    {130, "The date and time formats are set by the International options"},
-    {131, "chosen under Windows Control Panel."},
+    {129, "import it. The date and time formats are set by the [intl] keys"},
+    {130, "of the settings file, ~/.config/hourvex/win.ini unless HOURVEX_WININI"},
+    {131, "names another; the README tells the keys and what they do."},
 
     {133, "INCREMENTAL LOG FILE"},
     {134, "To protect the running total against a crash, Hourvex saves the"},

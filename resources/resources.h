@@ -11,6 +11,10 @@ inline constexpr const char* ICON_NAME = "HOURVEX";
 extern const IconResource HourvexIcon;
 
 // ---- templates.cpp --------------------------------------------------------------------------
+// The project's version, the one the build defines: the About box shows VERSION_LINE,
+// --version prints VERSION.
+inline constexpr char VERSION[] = HOURVEX_VERSION;
+inline constexpr char VERSION_LINE[] = "Version " HOURVEX_VERSION;
 // The About box and the last line of the help text say the same.
 inline constexpr const char* COPYRIGHT_LINE = "Copyright (c) 2026 The Hourvex developers";
 extern const DialogTemplate OptionsTemplate;   // "OPTIONS"

@@ -70,8 +70,8 @@ const DialogControl CommentControls[] = {
 // lines are nowhere addressed; they are kept as the box has always had them.
 const DialogControl AboutControls[] = {
     {K::Static, -1, "Hourvex", 14, 2, 154, 8, TITLE},
-    {K::Static, -1, "A Personal Time Logger for Windows", 18, 12, 148, 8, CENTERED},
-    {K::Static, -1, "Version 1.00", 46, 22, 86, 8, CENTERED},
+    {K::Static, -1, "A Personal Time Logger for Linux", 18, 12, 148, 8, CENTERED},
+    {K::Static, -1, VERSION_LINE, 46, 22, 86, 8, CENTERED},
     {K::Static, 200, COPYRIGHT_LINE, 6, 34, 174, 8, TITLE},
     {K::Static, -1, "If you find Hourvex useful, send us", 20, 46, 148, 8, CENTERED},
     {K::Static, -1, "reports, ideas and code:", 38, 56, 108, 8, CENTERED},

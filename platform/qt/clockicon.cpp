@@ -54,26 +54,13 @@ private:
 
 // ---- ClockClicks -------------------------------------------------------------------------------
 
-ClockClicks::ClockClicks(DesktopPresentation& desk, HWND window) : desk_(desk), window_(window) {
-    pending_.setSingleShot(true);
-    pending_.setInterval(QApplication::doubleClickInterval());
-    connect(&pending_, &QTimer::timeout, this, [this] { desk_.OpenSystemMenu(window_, position_); });
-}
+ClockClicks::ClockClicks(DesktopPresentation& desk, HWND window) : desk_(desk), window_(window) {}
 
-void ClockClicks::Clicked(const QPoint& globalPosition, bool rightButton) {
-    position_ = globalPosition;
-    if (rightButton) {
-        pending_.stop();
-        desk_.OpenSystemMenu(window_, position_);
-        return;
-    }
-    pending_.start();
-}
+// Either button opens the menu at once. Waiting out the double-click time would only let a
+// double click through to WM_QUERYOPEN, which the clock always refuses.
+void ClockClicks::Clicked(const QPoint& globalPosition) { desk_.OpenSystemMenu(window_, globalPosition); }
 
-void ClockClicks::DoubleClicked() {
-    pending_.stop();
-    platform::DoubleClickIcon(window_);
-}
+void ClockClicks::DoubleClicked() { platform::DoubleClickIcon(window_); }
 
 // ---- MiniWindow --------------------------------------------------------------------------------
 
@@ -84,11 +71,40 @@ MiniWindow::MiniWindow(DesktopPresentation& desk, HWND window)
     setFont(desk.SystemFont());
     setFocusPolicy(Qt::ClickFocus);
     Refresh();
-    // Where Windows 3.0 put its icons: the bottom-left corner of the screen's free area.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect area = screen->availableGeometry();
-        move(area.left(), area.bottom() + 1 - height());
+    keepPlace();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        connect(screen, &QScreen::availableGeometryChanged, this, [this](const QRect& area) {
+            if (area != placedArea_) keepPlace();
+        });
+}
+
+// Where Windows 3.0 put its icons: the bottom-left corner of the screen's free area. A window
+// manager frames the window only once it is shown, and Qt learns the frame's size later
+// still: until a person places the window, a change of its outer size or of the free area
+// puts it back in the corner with the frame as it now stands, so a title bar never pushes
+// the window text off the screen.
+void MiniWindow::keepPlace() {
+    if (placedByPerson_) return;
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    placedOuter_ = frameGeometry().size();
+    placedArea_ = screen->availableGeometry();
+    QPoint corner = BottomLeftCorner(placedArea_, placedOuter_);
+    if (pos() != corner) move(corner);
+}
+
+bool MiniWindow::event(QEvent* event) {
+    bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+        if (frameGeometry().size() != placedOuter_) keepPlace();
+        break;
+    default:
+        break;
     }
+    return handled;
 }
 
 void MiniWindow::Refresh() {
@@ -134,13 +150,17 @@ void MiniWindow::paintEvent(QPaintEvent* event) {
 void MiniWindow::BeginMove() {
     if (moving_) return;
     moving_ = true;
+    placedByPerson_ = true;
     pressOrigin_ = pos();
+    // The mouse moves with no button held: without tracking, Qt would never tell.
+    setMouseTracking(true);
     grabMouse(Qt::SizeAllCursor);
     grabKeyboard();
 }
 
 void MiniWindow::endMove(bool place) {
     moving_ = false;
+    setMouseTracking(false);
     releaseMouse();
     releaseKeyboard();
     if (!place) move(pressOrigin_);
@@ -168,6 +188,7 @@ void MiniWindow::mouseMoveEvent(QMouseEvent* event) {
     QPoint moved = event->globalPosition().toPoint() - pressGlobal_;
     if (!dragging_ && moved.manhattanLength() < QApplication::startDragDistance()) return;
     dragging_ = true;
+    placedByPerson_ = true;
     move(pressOrigin_ + moved);
 }
 
@@ -179,7 +200,7 @@ void MiniWindow::mouseReleaseEvent(QMouseEvent* event) {
         platform::SetWindowPosition(window_, x(), y());
         return;
     }
-    clicks_.Clicked(event->globalPosition().toPoint(), event->button() == Qt::RightButton);
+    clicks_.Clicked(event->globalPosition().toPoint());
 }
 
 void MiniWindow::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -237,8 +258,8 @@ TrayClock::TrayClock(DesktopPresentation& desk, HWND window)
     QObject::connect(&icon_, &QSystemTrayIcon::activated, &clicks_,
                      [this](QSystemTrayIcon::ActivationReason reason) {
                          switch (reason) {
-                         case QSystemTrayIcon::Trigger: clicks_.Clicked(QCursor::pos(), false); return;
-                         case QSystemTrayIcon::Context: clicks_.Clicked(QCursor::pos(), true); return;
+                         case QSystemTrayIcon::Trigger:
+                         case QSystemTrayIcon::Context: clicks_.Clicked(QCursor::pos()); return;
                          case QSystemTrayIcon::DoubleClick: clicks_.DoubleClicked(); return;
                          default: return;
                          }

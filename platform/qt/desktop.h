@@ -57,8 +57,16 @@ int AverageCharWidth(const QFont& font);
 QImage ImageOf(const platform::Framebuffer& pixels);
 // Moves rect (frame included) by as little as needed to lie wholly on the screen's free area.
 QRect KeptOnScreen(const QRect& rect);
+// The top-left corner that puts a window of that outer size (frame included) at the
+// bottom-left of the area.
+QPoint BottomLeftCorner(const QRect& area, const QSize& outer);
 // A window of that size centred over the owner (the screen for none), kept on the screen.
 QRect CentredOver(const QWidget* owner, const QSize& size);
+// Where a popup menu's top-left corner goes so that the whole menu lies in area with a corner
+// MENU_OFFSET pixels beside the pointer, never under it: the second click of a quick double
+// click then falls outside the menu and chooses nothing.
+inline constexpr int MENU_OFFSET = 4;
+QPoint MenuCornerBeside(const QPoint& pointer, const QSize& menu, const QRect& area);
 // The virtual key of a Qt key, or 0 for a key the core's programs never see.
 WPARAM VirtualKeyOf(int qtKey);
 // A label text with its & mnemonics removed ("&&" stands for one &).
@@ -66,19 +74,15 @@ QString WithoutMnemonics(const QString& text);
 
 // ---- clockicon.cpp: the clock window shown as its icon --------------------------------------
 
-// What a click on the clock does, shared by the tray icon and the fallback window: a single
-// click opens the system menu once the double-click interval has passed without a second one,
-// so that a double click can still reach the window as WM_QUERYOPEN.
+// What a click on the clock does, shared by the tray icon and the fallback window.
 class ClockClicks : public QObject {
 public:
     ClockClicks(DesktopPresentation& desk, HWND window);
-    void Clicked(const QPoint& globalPosition, bool rightButton);
+    void Clicked(const QPoint& globalPosition);
     void DoubleClicked();
 private:
     DesktopPresentation& desk_;
     HWND window_;
-    QTimer pending_;
-    QPoint position_;
 };
 
 // The fallback when no system tray exists: a small frameless window that stays on top, shows
@@ -104,8 +108,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     void closeEvent(QCloseEvent*) override;
+    bool event(QEvent*) override;
 private:
     int faceLeft() const { return (width() - FACE) / 2; }
+    void keepPlace();
     void endMove(bool place);
     QString text_;
     DesktopPresentation& desk_;
@@ -116,6 +122,9 @@ private:
     bool pressed_ = false;
     bool dragging_ = false;
     bool moving_ = false;
+    bool placedByPerson_ = false;   // dragged or moved: it stays where it was put
+    QSize placedOuter_;             // the frame and the free area at the last placing
+    QRect placedArea_;
 };
 
 // The clock as a system tray icon: the face's pixels as its picture, the window text as its

@@ -53,6 +53,10 @@ QRect CentredOver(const QWidget* owner, const QSize& size) {
     return KeptOnScreen(placed);
 }
 
+QPoint BottomLeftCorner(const QRect& area, const QSize& outer) {
+    return QPoint(area.left(), area.bottom() + 1 - outer.height());
+}
+
 QRect KeptOnScreen(const QRect& rect) {
     QScreen* screen = QGuiApplication::screenAt(rect.center());
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
@@ -64,6 +68,26 @@ QRect KeptOnScreen(const QRect& rect) {
     if (kept.left() < area.left()) kept.moveLeft(area.left());
     if (kept.top() < area.top()) kept.moveTop(area.top());
     return kept;
+}
+
+QPoint MenuCornerBeside(const QPoint& pointer, const QSize& menu, const QRect& area) {
+    const int w = menu.width(), h = menu.height();
+    const int right = pointer.x() + MENU_OFFSET, left = pointer.x() - MENU_OFFSET - w + 1;
+    const int below = pointer.y() + MENU_OFFSET, above = pointer.y() - MENU_OFFSET - h + 1;
+    // Below and to the right where it fits, as menus open; flipped towards the screen's
+    // middle where the tray sits at an edge.
+    for (QPoint corner : {QPoint(right, below), QPoint(left, below), QPoint(right, above), QPoint(left, above)})
+        if (area.contains(QRect(corner, menu))) return corner;
+    // Larger than the free area beside the pointer: it stays on the screen, at the pointer's
+    // side that leaves the most of it visible.
+    QRect kept(QPoint(pointer.x() - area.left() > area.right() - pointer.x() ? left : right,
+                      pointer.y() - area.top() > area.bottom() - pointer.y() ? above : below),
+               menu);
+    if (kept.right() > area.right()) kept.moveRight(area.right());
+    if (kept.bottom() > area.bottom()) kept.moveBottom(area.bottom());
+    if (kept.left() < area.left()) kept.moveLeft(area.left());
+    if (kept.top() < area.top()) kept.moveTop(area.top());
+    return kept.topLeft();
 }
 
 WPARAM VirtualKeyOf(int qtKey) {

@@ -244,7 +244,11 @@ void DesktopPresentation::OpenSystemMenu(HWND window, const QPoint& globalPositi
     }
     menuWindow_ = window;
     fillMenu();
-    menu_->popup(globalPosition);
+    QScreen* screen = QGuiApplication::screenAt(globalPosition);
+    if (screen == nullptr) screen = Screen();
+    QRect area = screen ? screen->availableGeometry() : QRect(globalPosition, QSize(1, 1));
+    menu_->ensurePolished();
+    menu_->popup(MenuCornerBeside(globalPosition, menu_->sizeHint(), area));
 }
 
 void DesktopPresentation::fillMenu() {
@@ -259,7 +263,9 @@ void DesktopPresentation::fillMenu() {
         QAction* action = menu_->addAction(QString::fromStdString(item.text));
         action->setCheckable(item.checked);
         action->setChecked(item.checked);
-        action->setEnabled(!item.grayed);
+        // A tray icon cannot be moved: its place is the tray's.
+        bool moveInTray = item.id == SC_MOVE && TrayClockOf(window) != nullptr;
+        action->setEnabled(!item.grayed && !moveInTray);
         UINT command = item.id;
         QObject::connect(action, &QAction::triggered, menu_,
                          [window, command] { platform::ChooseMenuCommand(window, command); });

@@ -43,8 +43,6 @@ const KeptLine Headings[] = {
 
 const KeptLine Quoted[] = {
     {115, "Manager group. Hourvex only runs as an icon."},
-    {130, "The date and time formats are set by the International options"},
-    {131, "chosen under Windows Control Panel."},
     {146, "the suffix .ILF ."},
     {152, "Start Clock! resumes the clock, turning its frame and numerals"},
     {153, "light green."},
@@ -90,6 +88,17 @@ TEST(HelpText, EveryLineFitsTheWindowAndIsPlainText) {
         for (char c : text) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << HelpText[i].id << ": " << text;
         EXPECT_NE(text.back(), ' ') << HelpText[i].id;
     }
+}
+
+// The formats are not chosen in a Control Panel here: the help says what sets them.
+TEST(HelpText, TellsThatTheSettingsFileSetsTheDateAndTimeFormats) {
+    std::string told;
+    for (int i = 0; i < HelpTextCount; ++i) {
+        EXPECT_EQ(std::string(HelpText[i].text).find("Control Panel"), std::string::npos) << HelpText[i].id;
+        if (HelpText[i].id >= 129 && HelpText[i].id <= 131) told += std::string(HelpText[i].text) + " ";
+    }
+    EXPECT_NE(told.find("[intl]"), std::string::npos) << told;
+    EXPECT_NE(told.find("settings file"), std::string::npos) << told;
 }
 
 TEST(HelpText, HeadingsStandAloneAfterAnEmptyLineAndQuotedLinesAreExact) {
@@ -333,7 +342,7 @@ TEST(DialogTemplates, AboutBoxStylesAndTextsFitTheirControls) {
         }
     }
     EXPECT_STREQ(AboutTemplate.controls[0].text, "Hourvex");
-    EXPECT_STREQ(AboutTemplate.controls[1].text, "A Personal Time Logger for Windows");
+    EXPECT_STREQ(AboutTemplate.controls[1].text, "A Personal Time Logger for Linux");
     EXPECT_STREQ(AboutTemplate.controls[2].text, "Version 1.00");
 }
 

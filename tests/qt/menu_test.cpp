@@ -4,6 +4,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
+
 #include "tests/qt/desk.h"
 
 namespace qt_test {
@@ -85,26 +87,29 @@ TEST_F(DesktopTest, PopupMirrorsTheMenuAndFollowsItsChanges) {
     EXPECT_EQ(commands, std::vector<WPARAM>{CMD_QUIT}) << "a greyed item chooses nothing";
 }
 
-TEST_F(DesktopTest, LeftClickOpensTheMenuAfterTheDoubleClickTimeAndADoubleClickQueriesOpen) {
+TEST_F(DesktopTest, EitherClickOpensTheMenuAtOnceBesideThePointerAndADoubleClickQueriesOpen) {
     HWND clock = nullptr;
-    QElapsedTimer sinceClick;
     auto menuOpen = [this] { return desk.SystemMenu() != nullptr && desk.SystemMenu()->isVisible(); };
-    Then("left-click the clock", [&] {
-        QTest::mouseClick(desk.MiniWindowOf(clock), Qt::LeftButton, {}, QPoint(30, 30));
-        sinceClick.start();
-        EXPECT_FALSE(menuOpen()) << "not yet: a second click may follow";
-    });
-    Until("the menu opens", menuOpen);
-    Then("close it and double-click", [&] {
-        desk.SystemMenu()->hide();
-        QTest::mouseDClick(desk.MiniWindowOf(clock), Qt::LeftButton, {}, QPoint(30, 30));
-        sinceClick.start();
-    });
-    Until("past the double-click time", [&] { return sinceClick.elapsed() > 2 * QApplication::doubleClickInterval(); });
-    Then("no menu, and the window was asked", [&] {
-        EXPECT_FALSE(menuOpen());
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        Then("click the clock", [&, button] {
+            desktop::MiniWindow* mini = desk.MiniWindowOf(clock);
+            const QPoint at(30, 30);
+            QTest::mouseClick(mini, button, {}, at);
+            ASSERT_TRUE(menuOpen()) << "no wait for a second click";
+            QRect shown = desk.SystemMenu()->geometry();
+            QPoint pointer = mini->mapToGlobal(at);
+            EXPECT_FALSE(shown.adjusted(-1, -1, 1, 1).contains(pointer)) << "a second click chooses nothing";
+            QPoint nearest(std::clamp(pointer.x(), shown.left(), shown.right()),
+                           std::clamp(pointer.y(), shown.top(), shown.bottom()));
+            EXPECT_LE((nearest - pointer).manhattanLength(), 2 * desktop::MENU_OFFSET) << "beside it";
+            desk.SystemMenu()->hide();
+        });
+    }
+    Then("double-click", [&] { QTest::mouseDClick(desk.MiniWindowOf(clock), Qt::LeftButton, {}, QPoint(30, 30)); });
+    Then("the window was asked to open", [&] {
         EXPECT_EQ(DeliveriesOf(WM_QUERYOPEN).size(), 1u);
         EXPECT_TRUE(platform::GetWindowInfo(clock).minimized) << "refused, the icon stays closed";
+        if (desk.SystemMenu()) desk.SystemMenu()->hide();
         DestroyWindow(clock);
     });
     Program.window = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -115,6 +120,35 @@ TEST_F(DesktopTest, LeftClickOpensTheMenuAfterTheDoubleClickTimeAndADoubleClickQ
         clock = MakeClockWithMenu();
         return MessageLoop();
     });
+}
+
+// The menu lies wholly in the free area with a corner just beside the pointer, whichever
+// edge the clock sits at; a menu taller than the room on either side still stays on screen.
+TEST(MenuPlacement, WhollyOnScreenWithACornerBesideThePointer) {
+    const QRect area(0, 0, 1024, 740);   // a panel 28 pixels high along the bottom
+    const QSize menu(200, 300);
+    const int d = desktop::MENU_OFFSET;
+    struct Row {
+        const char* where;
+        QPoint pointer;
+        QPoint corner;
+    } rows[] = {
+        {"the middle", {500, 300}, {500 + d, 300 + d}},
+        {"near the right edge", {1000, 300}, {1000 - d - 199, 300 + d}},
+        {"above the bottom edge", {500, 700}, {500 + d, 700 - d - 299}},
+        {"above the bottom-right corner", {1010, 700}, {1010 - d - 199, 700 - d - 299}},
+        // Below the free area, in the panel itself: just above the panel.
+        {"in a bottom panel", {500, 760}, {500 + d, 740 - 300}},
+        {"in a bottom-right tray", {1010, 760}, {1010 - d - 199, 740 - 300}},
+        {"in a top panel", {1010, 10}, {1010 - d - 199, 10 + d}},
+    };
+    for (const Row& row : rows) {
+        QPoint corner = desktop::MenuCornerBeside(row.pointer, menu, area);
+        EXPECT_EQ(corner, row.corner) << row.where;
+        EXPECT_TRUE(area.contains(QRect(corner, menu))) << row.where;
+    }
+    QPoint tall = desktop::MenuCornerBeside({500, 400}, QSize(200, 700), area);
+    EXPECT_TRUE(area.contains(QRect(tall, QSize(200, 700)))) << "kept on the screen";
 }
 
 TEST_F(DesktopTest, ClockDisabledByItsDialogOpensNoMenu) {

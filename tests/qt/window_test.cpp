@@ -113,6 +113,55 @@ TEST_F(DesktopTest, DraggingTheFallbackWindowMovesItAndTellsTheCore) {
     });
 }
 
+// Move from the menu: the window follows the mouse with no button held until a click puts it
+// down; Escape puts it back where it was.
+TEST_F(DesktopTest, MoveFromTheMenuFollowsTheMouseUntilAClick) {
+    HWND clock = nullptr;
+    QPoint start;
+    auto mini = [&] { return desk.MiniWindowOf(clock); };
+    Then("choose Move", [&] {
+        start = mini()->pos();
+        EXPECT_TRUE(platform::ChooseMenuCommand(clock, SC_MOVE));
+    });
+    Until("moving", [&] { return mini()->Moving(); });
+    Then("move the mouse", [&] {
+        // Through the window, as the display's events come, so Qt's own filtering applies.
+        QTest::mouseMove(mini()->windowHandle(), mini()->mapFromGlobal(QPoint(300, 200)));
+        QTest::mouseMove(mini()->windowHandle(), mini()->mapFromGlobal(QPoint(320, 210)));
+    });
+    Then("it followed", [&] {
+        EXPECT_NE(mini()->pos(), start);
+        EXPECT_TRUE(mini()->frameGeometry().contains(QPoint(320, 210))) << "under the pointer";
+        QTest::mouseClick(mini(), Qt::LeftButton, {}, mini()->mapFromGlobal(QPoint(320, 210)));
+    });
+    QPoint dropped;
+    Then("put down where clicked", [&] {
+        EXPECT_FALSE(mini()->Moving());
+        dropped = mini()->pos();
+        EXPECT_TRUE(mini()->frameGeometry().contains(QPoint(320, 210)));
+        std::vector<Delivery> moves = DeliveriesOf(WM_MOVE);
+        ASSERT_FALSE(moves.empty());
+        EXPECT_EQ(moves.back().lParam, MAKELONG(static_cast<WORD>(dropped.x()), static_cast<WORD>(dropped.y())));
+        EXPECT_TRUE(desk.SystemMenu() == nullptr || !desk.SystemMenu()->isVisible()) << "the click opened no menu";
+        platform::ChooseMenuCommand(clock, SC_MOVE);
+    });
+    Until("moving again", [&] { return mini()->Moving(); });
+    Then("move, then Escape", [&] {
+        QTest::mouseMove(mini()->windowHandle(), mini()->mapFromGlobal(QPoint(600, 400)));
+        QTest::keyClick(mini(), Qt::Key_Escape);
+    });
+    Then("back where it was", [&] {
+        EXPECT_FALSE(mini()->Moving());
+        EXPECT_EQ(mini()->pos(), dropped);
+        DestroyWindow(clock);
+    });
+    Run([&] {
+        clock = MakeClock();
+        GetSystemMenu(clock, FALSE);
+        return MessageLoop();
+    });
+}
+
 constexpr DWORD HELP_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VSCROLL;
 constexpr RECT HELP_OUTER{100, 80, 500, 380};
 

@@ -1,9 +1,12 @@
 // main.cpp — the desktop program: Hourvex on Qt 6 Widgets.
 #include <QtWidgets/QApplication>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <unistd.h>
 
@@ -15,7 +18,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: hourvex [LOGFILE]\n"
+    "Usage: hourvex [--] [LOGFILE]\n"
     "       hourvex --report [OPTIONS] [LOGFILE]\n"
     "A personal time logger: a small clock face that counts the time of the session.\n"
     "When the session ends it appends one line (date, time, elapsed time, comment) to LOGFILE.\n"
@@ -24,9 +27,66 @@ constexpr const char* USAGE =
     "             (hourvex --report --help tells more)\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
+    "  --         ends the options: a LOGFILE that begins with - follows it\n"
     "\n"
     "To report a problem, see \"Reporting problems and contributing\" in\n"
     HOURVEX_DOCDIR "/README.md\n";
+
+// What the arguments ask for. Every argument that is no option is part of the log file's
+// name, so an option misspelt must be refused, not taken for a file to create.
+struct Arguments {
+    enum Kind { Run, Help, Version, Refused } kind = Run;
+    const char* refused = nullptr;   // the first unknown option
+    std::vector<char*> program;      // argv[0] and the words of the log file's name
+};
+
+Arguments ReadArguments(int argc, char** argv) {
+    Arguments read;
+    read.program.push_back(argv[0]);
+    bool options = true;
+    bool help = false, version = false;
+    for (int i = 1; i < argc; ++i) {
+        char* argument = argv[i];
+        if (options && std::strcmp(argument, "--") == 0) {
+            options = false;
+        } else if (options && argument[0] == '-') {
+            if (std::strcmp(argument, "--help") == 0) {
+                help = true;
+            } else if (std::strcmp(argument, "--version") == 0) {
+                version = true;
+            } else if (read.refused == nullptr) {
+                read.refused = argument;
+            }
+        } else {
+            read.program.push_back(argument);
+        }
+    }
+    if (read.refused != nullptr)
+        read.kind = Arguments::Refused;
+    else if (help)
+        read.kind = Arguments::Help;
+    else if (version)
+        read.kind = Arguments::Version;
+    read.program.push_back(nullptr);
+    return read;
+}
+
+// Qt aborts when it cannot reach the display, with advice about reinstalling. The display is
+// tried first, so a person reads what is wrong and nothing has been read or written yet.
+bool DisplayReachable() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && std::strncmp(platform, "xcb", 3) != 0) return true;   // Qt's own
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') {
+        std::fputs("hourvex: cannot open the display (DISPLAY is not set)\n", stderr);
+        return false;
+    }
+    xcb_connection_t* connection = xcb_connect(display, nullptr);
+    const bool reached = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (!reached) std::fprintf(stderr, "hourvex: cannot open the display %s\n", display);
+    return reached;
+}
 
 }  // namespace
 
@@ -35,17 +95,24 @@ int main(int argc, char** argv) {
     // over ssh and in scripts.
     if (argc >= 2 && std::strcmp(argv[1], "--report") == 0)
         return RunReport(argc - 2, argv + 2, ReportStreams{stdout, stderr, isatty(STDOUT_FILENO) == 1});
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    Arguments arguments = ReadArguments(argc, argv);
+    switch (arguments.kind) {
+    case Arguments::Refused:
+        std::fprintf(stderr, "hourvex: unknown option %s\n%s", arguments.refused, USAGE);
+        return 2;
+    case Arguments::Help:
         std::fputs(USAGE, stdout);
         return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("hourvex %s\n%s\nReleased under the MIT licence.\n", HOURVEX_VERSION, COPYRIGHT_LINE);
+    case Arguments::Version:
+        std::printf("hourvex %s\n%s\nReleased under the MIT licence.\n", VERSION, COPYRIGHT_LINE);
         return 0;
+    case Arguments::Run:
+        break;
     }
     // X11, through XWayland on a Wayland desktop: the fallback window needs its own place and
     // its stay-on-top, which Wayland does not give a client.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    if (!DisplayReachable()) return 1;
     // Over shared memory, Qt waits for a round trip to the X server before it paints again, so
     // the clock's one repaint a minute would wake both of its threads several times. Our
     // windows are small: their pixels go over the socket, and a repaint is one wake-up.
@@ -56,7 +123,7 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("hourvex"));
-    QApplication::setApplicationVersion(QStringLiteral(HOURVEX_VERSION));
+    QApplication::setApplicationVersion(QString::fromLatin1(VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.hourvex.hourvex"));
     // Closing a dialog or the help window never ends the program; the clock window does.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -66,7 +133,7 @@ int main(int argc, char** argv) {
     presentation.WatchSettingsFile();
     platform::UsePresentation(&presentation);
     platform::UseResources(ProgramResources);
-    int code = platform::RunWinMain(argc, argv);
+    int code = platform::RunWinMain(static_cast<int>(arguments.program.size()) - 1, arguments.program.data());
     // Every file the program writes is written, synced and closed within the call that
     // writes it, and the clock window is gone: nothing is left to save. Qt's teardown (the
     // watches, the X connection, the plugins and the libraries) would only keep the person

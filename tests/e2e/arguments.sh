@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# What Hourvex answers before it opens a display: --help and --version, an unknown option
+# refused with the usage text, and a display that is missing or cannot be opened told in
+# words, all without touching the settings file or creating the log.
+#   arguments.sh PATH_OF_HOURVEX
+set -uo pipefail
+
+hourvex=${1:?usage: arguments.sh PATH_OF_HOURVEX}
+fail() { echo "FAILED: $*"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work" XDG_CONFIG_HOME="$work/config" HOURVEX_WININI="$work/win.ini"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+cd "$work" || fail "no temporary folder"
+
+# run EXPECTED_CODE ARGUMENTS...: runs Hourvex, keeps its output in out and err.
+run() {
+  local expected=$1
+  shift
+  timeout 20 "$hourvex" "$@" >"$work/out" 2>"$work/err"
+  local code=$?
+  [ "$code" -eq "$expected" ] || fail "hourvex $* ended with $code, not $expected: $(cat "$work/err")"
+}
+
+run 0 --help
+grep -q '^Usage: hourvex' "$work/out" || fail "--help printed: $(cat "$work/out")"
+run 0 --version
+[ "$(head -1 "$work/out")" = "hourvex 1.00" ] || fail "--version printed: $(cat "$work/out")"
+
+for option in -x --bogus -work.log --help=x; do
+  DISPLAY= run 2 "$option"
+  [ ! -s "$work/out" ] || fail "$option printed on standard output"
+  grep -qF -- "unknown option $option" "$work/err" || fail "$option: $(cat "$work/err")"
+  grep -q '^Usage: hourvex' "$work/err" || fail "$option refused without the usage text"
+done
+# An option after a log file's word is refused too: it would become part of the name.
+DISPLAY= run 2 work.log -v
+
+env -u DISPLAY "$hourvex" work.log >"$work/out" 2>"$work/err"
+code=$?
+[ "$code" -eq 1 ] || fail "without DISPLAY the exit code is $code"
+[ "$(cat "$work/err")" = "hourvex: cannot open the display (DISPLAY is not set)" ] \
+  || fail "without DISPLAY: $(cat "$work/err")"
+
+# A display nobody serves; after --, a name that begins with - is a log file's name.
+DISPLAY=:97.0 run 1 -- -odd-name.log
+[ "$(cat "$work/err")" = "hourvex: cannot open the display :97.0" ] || fail "a display that is not there: $(cat "$work/err")"
+
+[ -z "$(ls -A "$work" | grep -v -e '^out$' -e '^err$')" ] || fail "files were made: $(ls -A "$work")"
+echo "PASSED"
