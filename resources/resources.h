@@ -11,8 +11,9 @@ inline constexpr const char* ICON_NAME = "HOURVEX";
 extern const IconResource HourvexIcon;
 
 // ---- templates.cpp --------------------------------------------------------------------------
-// The project's version, the one the build defines: the About box shows VERSION_LINE,
-// --version prints VERSION.
+// The one version: the About box shows VERSION_LINE, --version prints VERSION, and the build
+// takes the project's (the package's) from this line.
+#define HOURVEX_VERSION "1.00"
 inline constexpr char VERSION[] = HOURVEX_VERSION;
 inline constexpr char VERSION_LINE[] = "Version " HOURVEX_VERSION;
 // The About box and the last line of the help text say the same.

@@ -73,20 +73,34 @@ Arguments ReadArguments(int argc, char** argv) {
 
 // Qt aborts when it cannot reach the display, with advice about reinstalling. The display is
 // tried first, so a person reads what is wrong and nothing has been read or written yet.
-bool DisplayReachable() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && std::strncmp(platform, "xcb", 3) != 0) return true;   // Qt's own
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0') {
-        std::fputs("hourvex: cannot open the display (DISPLAY is not set)\n", stderr);
+// The trial connection stays open until Qt has its own: a server whose only client leaves
+// resets itself (Xvfb does), and Qt would meet it resetting.
+class DisplayTrial {
+public:
+    DisplayTrial() = default;
+    DisplayTrial(const DisplayTrial&) = delete;
+    DisplayTrial& operator=(const DisplayTrial&) = delete;
+    ~DisplayTrial() { End(); }
+    bool Reached() {
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        if (platform != nullptr && std::strncmp(platform, "xcb", 3) != 0) return true;   // Qt's own
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || display[0] == '\0') {
+            std::fputs("hourvex: cannot open the display (DISPLAY is not set)\n", stderr);
+            return false;
+        }
+        connection_ = xcb_connect(display, nullptr);
+        if (xcb_connection_has_error(connection_) == 0) return true;
+        std::fprintf(stderr, "hourvex: cannot open the display %s\n", display);
         return false;
     }
-    xcb_connection_t* connection = xcb_connect(display, nullptr);
-    const bool reached = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    if (!reached) std::fprintf(stderr, "hourvex: cannot open the display %s\n", display);
-    return reached;
-}
+    void End() {
+        if (connection_ != nullptr) xcb_disconnect(connection_);
+        connection_ = nullptr;
+    }
+private:
+    xcb_connection_t* connection_ = nullptr;
+};
 
 }  // namespace
 
@@ -112,7 +126,8 @@ int main(int argc, char** argv) {
     // X11, through XWayland on a Wayland desktop: the fallback window needs its own place and
     // its stay-on-top, which Wayland does not give a client.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-    if (!DisplayReachable()) return 1;
+    DisplayTrial display;
+    if (!display.Reached()) return 1;
     // Over shared memory, Qt waits for a round trip to the X server before it paints again, so
     // the clock's one repaint a minute would wake both of its threads several times. Our
     // windows are small: their pixels go over the socket, and a repaint is one wake-up.
@@ -122,6 +137,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
+    display.End();
     QApplication::setApplicationName(QStringLiteral("hourvex"));
     QApplication::setApplicationVersion(QString::fromLatin1(VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.hourvex.hourvex"));
