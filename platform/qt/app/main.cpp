@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -89,8 +91,13 @@ public:
             std::fputs("hourvex: cannot open the display (DISPLAY is not set)\n", stderr);
             return false;
         }
-        connection_ = xcb_connect(display, nullptr);
-        if (xcb_connection_has_error(connection_) == 0) return true;
+        // A server whose last client just left refuses for the moment it takes to reset.
+        for (int attempt = 0; attempt < CONNECT_ATTEMPTS; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(CONNECT_PAUSE_MS));
+            End();
+            connection_ = xcb_connect(display, nullptr);
+            if (xcb_connection_has_error(connection_) == 0) return true;
+        }
         std::fprintf(stderr, "hourvex: cannot open the display %s\n", display);
         return false;
     }
@@ -99,6 +106,8 @@ public:
         connection_ = nullptr;
     }
 private:
+    static constexpr int CONNECT_ATTEMPTS = 10;
+    static constexpr int CONNECT_PAUSE_MS = 50;
     xcb_connection_t* connection_ = nullptr;
 };
 
