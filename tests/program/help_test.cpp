@@ -140,7 +140,7 @@ TEST(HelpWindow, AtTheEndTheLastLineStandsAboveOneEmptyRow) {
             const auto rows = Rows(desk, Help()(), TEN_ROWS);
             EXPECT_EQ(rows.at(8), COPYRIGHT_LINE);
             EXPECT_EQ(rows.count(9), 0u);
-            EXPECT_EQ(rows.count(7), 0u);   // 249 has no text
+            EXPECT_EQ(rows.count(7), 0u);   // 251 has no text
         })
         .Key(VK_HOME, Help())
         .Then([&] {

@@ -30,38 +30,38 @@ const KeptLine Headings[] = {
     {102, "INTRODUCTION"},
     {110, "USING HOURVEX"},
     {117, "USING HOURVEX WITH A LOG FILE"},
-    {133, "INCREMENTAL LOG FILE"},
-    {148, "SYSTEM MENU"},
-    {182, "HOURVEX OPTIONS"},
-    {224, "WINDOWS RELEASES SUPPORTED"},
-    {228, "LIMITATIONS"},
-    {231, "LEGAL"},
-    {234, "TRADEMARKS"},
-    {238, "DISTRIBUTION"},
-    {242, "THE PITCH"},
+    {135, "INCREMENTAL LOG FILE"},
+    {150, "SYSTEM MENU"},
+    {184, "HOURVEX OPTIONS"},
+    {226, "WINDOWS RELEASES SUPPORTED"},
+    {230, "LIMITATIONS"},
+    {233, "LEGAL"},
+    {236, "TRADEMARKS"},
+    {240, "DISTRIBUTION"},
+    {244, "THE PITCH"},
 };
 
 const KeptLine Quoted[] = {
     {115, "Manager group. Hourvex only runs as an icon."},
-    {146, "the suffix .ILF ."},
-    {152, "Start Clock! resumes the clock, turning its frame and numerals"},
-    {153, "light green."},
-    {155, "Stop Clock! suspends the clock, turning its frame and numerals red."},
-    {195, "this file.) If Never is selected, Hourvex saves"},
-    {196, "the incremental value only when the user suspends the clock."},
-    {205, "default file name should not be given the suffix .ILF."},
-    {208, "should spawn to edit or view the log. Notepad is the default."},
-    {212, "The Save button writes the current Options menu settings"},
-    {213, "to the WIN.INI file."},
-    {225, "Hourvex runs under Windows 3.0 in real, standard,"},
-    {226, "and 386 enhanced modes."},
-    {229, "Hourvex restarts on rolling over at 100 hours."},
+    {148, "the suffix .ILF ."},
+    {154, "Start Clock! resumes the clock, turning its frame and numerals"},
+    {155, "light green."},
+    {157, "Stop Clock! suspends the clock, turning its frame and numerals red."},
+    {197, "this file.) If Never is selected, Hourvex saves"},
+    {198, "the incremental value only when the user suspends the clock."},
+    {207, "default file name should not be given the suffix .ILF."},
+    {210, "should spawn to edit or view the log. Notepad is the default."},
+    {214, "The Save button writes the current Options menu settings"},
+    {215, "to the WIN.INI file."},
+    {227, "Hourvex runs under Windows 3.0 in real, standard,"},
+    {228, "and 386 enhanced modes."},
+    {231, "Hourvex restarts on rolling over at 100 hours."},
 };
 
 TEST(HelpText, HasItsLinesAtExactlyTheIdentifiersThatHoldText) {
-    const std::set<UINT> empty = {101, 109, 116, 126, 132, 142, 147, 151, 154, 156, 159,
-                                  166, 169, 172, 177, 181, 184, 188, 191, 197, 201, 206,
-                                  211, 214, 217, 223, 227, 230, 233, 237, 241, 245, 249};
+    const std::set<UINT> empty = {101, 109, 116, 126, 134, 144, 149, 153, 156, 158, 161,
+                                  168, 171, 174, 179, 183, 186, 190, 193, 199, 203, 208,
+                                  213, 216, 219, 225, 229, 232, 235, 239, 243, 247, 251};
     ASSERT_EQ(empty.size(), 33u);
     EXPECT_EQ(HelpTextCount, HELP_TEXT_LINES - 33);
     UINT previous = 0;
@@ -113,12 +113,12 @@ TEST(HelpText, HeadingsStandAloneAfterAnEmptyLineAndQuotedLinesAreExact) {
         EXPECT_STREQ(HelpLine(line.id), line.text);
     }
     EXPECT_STREQ(HelpLine(100), "              HOURVEX");
-    EXPECT_STREQ(HelpLine(250), COPYRIGHT_LINE);
+    EXPECT_STREQ(HelpLine(252), COPYRIGHT_LINE);
     for (UINT id = 122; id <= 125; ++id) {
         const std::string number = "   " + std::to_string(id - 121) + ") ";
         EXPECT_EQ(std::string(HelpLine(id)).substr(0, number.size()), number) << id;
     }
-    for (UINT id = 246; id <= 248; ++id) {
+    for (UINT id = 248; id <= 250; ++id) {
         const std::string text = HelpLine(id);
         EXPECT_EQ(text.substr(0, 4), "    ") << id;
         EXPECT_NE(text[4], ' ') << id;
@@ -128,7 +128,7 @@ TEST(HelpText, HeadingsStandAloneAfterAnEmptyLineAndQuotedLinesAreExact) {
 TEST(HelpText, LoadsThroughTheResourceTableLineByLine) {
     platform::UseResources(ProgramResources);
     char line[HELP_LINE_SIZE];
-    EXPECT_EQ(LoadString(nullptr, 250, line, sizeof line), static_cast<int>(std::strlen(COPYRIGHT_LINE)));
+    EXPECT_EQ(LoadString(nullptr, 252, line, sizeof line), static_cast<int>(std::strlen(COPYRIGHT_LINE)));
     EXPECT_STREQ(line, COPYRIGHT_LINE);
     EXPECT_EQ(LoadString(nullptr, 101, line, sizeof line), 0);
     EXPECT_STREQ(line, "");
