@@ -103,13 +103,18 @@ int OpenLogAtStart(HWND window) {
 int RecoverIncrementalLog(HWND window, char* buffer, int bufferSize) {
     MakeIncrementalName();
     // The incremental log file of a running Hourvex is no leftover of a crash: merging it
-    // would log its time twice. A lock that cannot be made at all protects nothing, and
-    // stops nobody.
-    if (LockFileForSession(Names.incrementalName) == 0) {
+    // would log its time twice. The log is locked as the file it is (any name of it), its
+    // incremental log file by its name (two logs may share one). A lock that cannot be made
+    // protects nothing and stops nobody, but the user is told.
+    const int logLock = LockFileForSession(Names.logName, TRUE);
+    const int incrementalLock = LockFileForSession(Names.incrementalName);
+    if (logLock == 0 || incrementalLock == 0) {
         wsnprintf(buffer, bufferSize, "The log file \"%s\" is in use by another Hourvex.", Names.logName);
         ShowError(window, buffer);
         return -1;
     }
+    if (logLock < 0 || incrementalLock < 0)
+        ShowError(window, "Hourvex can't make sure that no other Hourvex uses this log file.");
     IncrementalEntry entry;
     switch (ReadIncrementalLog(&entry)) {
     case IncrementalRead::Absent:

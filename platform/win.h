@@ -677,13 +677,16 @@ int _lchsize(HFILE file, LONG length);
 // Takes the lock of the file `name` (which need not exist) for the rest of the process, so
 // that no second program works on the same file. Every name of one file takes the same lock:
 // it is named after the device and inode of the file's folder and the file's last path
-// component, and kept (flock) on a file in the user's runtime folder ($XDG_RUNTIME_DIR/hourvex,
-// else hourvex-<uid> in $TMPDIR or /tmp, made 0700 and refused unless it is the user's own
-// folder, writable by no one else, and no symbolic link). Returns 1 when taken (it is held
-// until the process ends), 0 when another process holds it (or another holder in this
-// process: each call is a holder of its own), -1 when no lock could be made (no such folder,
-// an unusable runtime folder).
-int LockFileForSession(LPCSTR name);
+// component; with asTheFile, when the file exists, also after the file's own device and inode,
+// so that a link to it elsewhere, under another name, is the same file (only for a file that
+// stays for the run: the inode of a file deleted meanwhile may be given to another). The locks
+// are kept (flock) on files in the first usable lock folder of $XDG_RUNTIME_DIR/hourvex and
+// hourvex-<uid> in $TMPDIR (or /tmp): made 0700, and used only while the user's own, of mode
+// 0700, and no symbolic link. Returns 1 when taken (held until the process ends, when
+// RunWinMain returns; the lock files are then removed), 0 when another process holds it (or
+// another holder in this process: each call is a holder of its own), -1 when no lock could be
+// made (no such folder, no usable lock folder).
+int LockFileForSession(LPCSTR name, BOOL asTheFile = FALSE);
 
 // ---------------------------------------------------------------------------------------------
 // Program launch

@@ -1,5 +1,6 @@
 // entry.cpp — the work of every main(): the command line as the program expects it, then
 // WinMain.
+#include "platform/core.h"
 #include "platform/presentation.h"
 #include "platform/win.h"
 
@@ -27,7 +28,10 @@ int RunWinMain(int argc, char** argv) {
     }
     char commandLine[LOG_NAME_SIZE] = {};
     std::memcpy(commandLine, joined.data(), joined.size());
-    return WinMain(reinterpret_cast<HINSTANCE>(&moduleInstance), nullptr, commandLine, SW_SHOWNORMAL);
+    const int code = WinMain(reinterpret_cast<HINSTANCE>(&moduleInstance), nullptr, commandLine, SW_SHOWNORMAL);
+    // The program ends here: its locks go, with their files, whatever way the process leaves.
+    core::ReleaseSessionLocks();
+    return code;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // sessionlock_test.cpp — the session lock: one holder per file however the file is named,
 // another process told apart from a free lock, and a runtime folder that cannot be trusted
 // never used.
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -33,9 +34,9 @@ protected:
 };
 
 // What LockFileForSession answers in a child process, while this one holds what it holds.
-int AnswerOfAnotherProcess(const std::string& name) {
+int AnswerOfAnotherProcess(const std::string& name, BOOL asTheFile = FALSE) {
     pid_t child = ::fork();
-    if (child == 0) ::_exit(LockFileForSession(name.c_str()) + 1);
+    if (child == 0) ::_exit(LockFileForSession(name.c_str(), asTheFile) + 1);
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) - 1 : -2;
@@ -80,6 +81,31 @@ TEST_F(SessionLockTest, WithoutARuntimeFolderTheTemporaryFolderHoldsTheUsersOwn)
     EXPECT_EQ(ModeOf(temporary.PathOf("hourvex-" + std::to_string(::getuid()))), 0700u);
 }
 
+TEST_F(SessionLockTest, AnUnsafeRuntimeFolderSendsTheLockToTheUsersOwnTemporaryOne) {
+    TempFolder temporary;
+    EnvironmentGuard tmpdir("TMPDIR", temporary.Path());
+    ::mkdir(runtime_.PathOf("hourvex").c_str(), 0700);
+    ::chmod(runtime_.PathOf("hourvex").c_str(), 0755);
+    ASSERT_EQ(LockFileForSession(Log("WORK.ILF").c_str()), 1);
+    const std::string own = temporary.PathOf("hourvex-" + std::to_string(::getuid()));
+    EXPECT_EQ(ModeOf(own), 0700u);
+    EXPECT_FALSE(std::filesystem::is_empty(own));
+    EXPECT_TRUE(std::filesystem::is_empty(runtime_.PathOf("hourvex"))) << "the unsafe folder is not used";
+    EXPECT_EQ(AnswerOfAnotherProcess(Log("WORK.ILF")), 0);
+}
+
+TEST_F(SessionLockTest, AnExistingFileIsOneUnderEveryNameThatReachesIt) {
+    WriteBytes(Log("WORK.LOG"), "");
+    ::mkdir(files_.PathOf("elsewhere").c_str(), 0755);
+    ASSERT_EQ(::symlink(Log("WORK.LOG").c_str(), files_.PathOf("elsewhere/OTHER.TXT").c_str()), 0);
+    ASSERT_EQ(::link(Log("WORK.LOG").c_str(), files_.PathOf("elsewhere/HARD.LOG").c_str()), 0);
+    ASSERT_EQ(LockFileForSession(Log("WORK.LOG").c_str(), TRUE), 1);
+    EXPECT_EQ(AnswerOfAnotherProcess(files_.PathOf("elsewhere/OTHER.TXT"), TRUE), 0) << "a symbolic link";
+    EXPECT_EQ(AnswerOfAnotherProcess(files_.PathOf("elsewhere/HARD.LOG"), TRUE), 0) << "a hard link";
+    EXPECT_EQ(AnswerOfAnotherProcess(files_.PathOf("elsewhere/HARD.LOG")), 1) << "by its name only";
+    EXPECT_EQ(AnswerOfAnotherProcess(Log("OTHER.LOG"), TRUE), 1);
+}
+
 TEST_F(SessionLockTest, NoLockWhereNoneCanBeMadeSafely) {
     struct ::stat logs {};
     ASSERT_EQ(::stat(files_.PathOf("logs").c_str(), &logs), 0);
@@ -104,6 +130,12 @@ TEST_F(SessionLockTest, NoLockWhereNoneCanBeMadeSafely) {
              ::chmod(f.c_str(), 0777);
          },
          "WORK.ILF"},
+        {"a folder others may look into",
+         [](const std::string& f) {
+             ::mkdir(f.c_str(), 0700);
+             ::chmod(f.c_str(), 0750);
+         },
+         "WORK.ILF"},
         {"a folder of another user",
          [](const std::string& f) {
              ::mkdir(f.c_str(), 0700);
@@ -122,6 +154,10 @@ TEST_F(SessionLockTest, NoLockWhereNoneCanBeMadeSafely) {
         {"a file in no folder", nullptr, "missing/WORK.ILF"},
         {"no name at all", nullptr, ""},
     };
+    // The temporary folder, the next place, holds no usable lock folder either.
+    TempFolder temporary;
+    WriteBytes(temporary.PathOf("hourvex-" + std::to_string(::getuid())), "");
+    EnvironmentGuard tmpdir("TMPDIR", temporary.Path());
     for (const Row& row : rows) {
         TempFolder runtime;
         EnvironmentGuard variable("XDG_RUNTIME_DIR", runtime.Path());

@@ -48,14 +48,14 @@ private:
 // incremental log file, until it ends.
 class OtherInstance {
 public:
-    explicit OtherInstance(const std::string& name) {
+    explicit OtherInstance(const std::string& name, BOOL asTheFile = FALSE) {
         int answer[2], release[2];
         if (::pipe(answer) != 0 || ::pipe(release) != 0) ADD_FAILURE() << "no pipes";
         child_ = ::fork();
         if (child_ == 0) {
             ::close(answer[0]);
             ::close(release[1]);
-            const char taken = static_cast<char>(LockFileForSession(name.c_str()));
+            const char taken = static_cast<char>(LockFileForSession(name.c_str(), asTheFile));
             char ignored;
             if (::write(answer[1], &taken, 1) == 1) (void)!::read(release[0], &ignored, 1);
             ::_exit(0);
@@ -152,20 +152,49 @@ TEST(SessionLock, ALeftoverOfAnInstanceThatEndedIsOfferedAsACrashLeftover) {
     EXPECT_EQ(log.substr(0, log.find("\r\n") + 2), "03/05/26\t01:00PM\t00:42\t\r\n");
 }
 
-TEST(SessionLock, AnUnusableRuntimeFolderLetsTheProgramRunAsBefore) {
+TEST(SessionLock, WhereNoLockCanBeMadeTheStartSaysSoOnceAndTheProgramRuns) {
     RuntimeFolder runtime;
-    // A file where the lock's folder would go: no lock can be made.
+    // A file where each lock folder would go: no lock can be made anywhere.
     std::ofstream(runtime.Path() + "/hourvex") << "not a folder";
+    const std::string temporary = runtime.Path() + "/tmp";
+    std::filesystem::create_directory(temporary);
+    std::ofstream(temporary + "/hourvex-" + std::to_string(::getuid())) << "not a folder";
+    const char* oldTemporary = std::getenv("TMPDIR");
+    const std::optional<std::string> kept = oldTemporary ? std::optional<std::string>(oldTemporary) : std::nullopt;
+    ::setenv("TMPDIR", temporary.c_str(), 1);
     Desk desk;
     desk.WriteFile("WORK.LOG", "");
     desk.WriteFile("WORK.ILF", FIRSTS_ENTRY);
+    desk.QueueAnswer(IDOK);
     desk.QueueAnswer(IDNO);
     Script script;
     script.Then([] { EXPECT_EQ(LockFileForSession("WORK.ILF"), -1); }).Advance(120).Choose(SC_CLOSE);
     RunHourvex(desk, "WORK.LOG", script);
-    EXPECT_EQ(desk.Boxes().size(), 1u) << "only the merge question";
+    if (kept) ::setenv("TMPDIR", kept->c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    ASSERT_EQ(desk.Boxes().size(), 2u) << "the warning, then the merge question";
+    EXPECT_EQ(desk.Boxes()[0].text, "Hourvex can't make sure that no other Hourvex uses this log file.");
+    EXPECT_EQ(desk.Boxes()[1].caption, "Notice");
     EXPECT_EQ(desk.ReadFile("WORK.LOG"), "03/05/26\t02:07PM\t00:02\t\r\n");
     EXPECT_FALSE(desk.FileExists("WORK.ILF"));
+}
+
+TEST(SessionLock, TheSameLogThroughALinkIsInUseAndTheLockFilesGoAtTheEnd) {
+    RuntimeFolder runtime;
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    std::filesystem::create_directory(desk.PathOf("elsewhere"));
+    std::filesystem::create_symlink(desk.PathOf("WORK.LOG"), desk.PathOf("elsewhere/OTHER.TXT"));
+    OtherInstance first(desk.PathOf("WORK.LOG"), TRUE);
+    desk.QueueAnswer(IDOK);
+    EXPECT_EQ(RunHourvex(desk, "elsewhere/OTHER.TXT", Script()), 0);
+    EXPECT_EQ(desk.BoxTexts(), std::vector<std::string>{"The log file \"elsewhere/OTHER.TXT\" is in use by another Hourvex."});
+    first.End();
+
+    Script script;
+    script.Then([&] { EXPECT_FALSE(std::filesystem::is_empty(runtime.Path() + "/hourvex")); }).Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", script);
+    EXPECT_TRUE(std::filesystem::is_empty(runtime.Path() + "/hourvex")) << "no lock file outlives the run";
 }
 
 }  // namespace
