@@ -30,6 +30,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# -noreset: each run is a new client, and a server that resets as the last one leaves would
+# refuse the next for a moment.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
