@@ -90,6 +90,7 @@ ended() {
   local code=$?
   hourvex_pid=""
   [ "$code" -eq 0 ] || fail "Hourvex ended with $code: $(cat "$run/hourvex.log")"
+  [ -z "$(ls -A "$XDG_RUNTIME_DIR/hourvex" 2>/dev/null)" ] || fail "a lock file outlived Hourvex"
 }
 # The log holds exactly one line, with this comment; no incremental log file is left.
 logged_once() {

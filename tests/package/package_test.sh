@@ -86,6 +86,9 @@ check_files() {
   local out
   out=$(desktop-file-validate "$packaging/$id.desktop" 2>&1) || fail "desktop-file-validate: $out"
   [ -z "$out" ] || fail "desktop-file-validate: $out"
+  # Registered for no file type: opening a text file with Hourvex would append a session line
+  # to it unasked.
+  grep -q '^MimeType=' "$packaging/$id.desktop" && fail "the desktop entry registers a MIME type"
   out=$(appstreamcli validate --no-net --pedantic "$packaging/$id.metainfo.xml" 2>&1) \
     || fail "appstreamcli: $out"
   echo "$out" | grep -E '^[EWIP]: ' && fail "appstreamcli: $out"
