@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/win.h"
 
 namespace {
 
@@ -30,28 +29,54 @@ std::int64_t PeriodKey(Grouping grouping, DayNumber day) {
     return day;
 }
 
-// Into a buffer of at least 32 bytes.
+// The digits of a value of 0 to 9999, at least `digits` of them, at p; where they end. A
+// table of years of days makes one label a row, twice: formatted by hand, it costs nothing
+// beside the reading.
+char* PutDigits(char* p, int value, int digits) {
+    char reversed[12];
+    int count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 || count < digits);
+    while (count > 0) *p++ = reversed[--count];
+    return p;
+}
+
+char* PutText(char* p, const char* text) {
+    while (*text) *p++ = *text++;
+    return p;
+}
+
+// Into a buffer of at least 32 bytes: "2026-12-21 Mon", "2026-W52" or "2026-12". Years run from
+// 0 to 9999, as four digits of a date picture hold them.
 void MakePeriodLabel(Grouping grouping, std::int64_t key, char* label) {
+    char* p = label;
     switch (grouping) {
     case Grouping::Week: {
         const IsoWeek week = IsoWeekOfDay(static_cast<DayNumber>(key));
-        wsnprintf(label, 32, "%04d-W%02d", week.year, week.week);
+        p = PutText(PutDigits(p, week.year, 4), "-W");
+        p = PutDigits(p, week.week, 2);
         break;
     }
     case Grouping::Month: {
         const std::int64_t year = FloorDivide(key, 12);
-        wsnprintf(label, 32, "%04d-%02d", static_cast<int>(year), static_cast<int>(key - year * 12 + 1));
+        p = PutText(PutDigits(p, static_cast<int>(year), 4), "-");
+        p = PutDigits(p, static_cast<int>(key - year * 12 + 1), 2);
         break;
     }
     case Grouping::Day:
     case Grouping::Comment: {
         const DayNumber day = static_cast<DayNumber>(key);
         const CivilDate date = DateOfDay(day);
-        wsnprintf(label, 32, "%04d-%02d-%02d %s", date.year, date.month, date.day,
-                  WEEKDAY_NAMES[WeekdayOfDay(day)]);
+        p = PutText(PutDigits(p, date.year, 4), "-");
+        p = PutText(PutDigits(p, date.month, 2), "-");
+        p = PutText(PutDigits(p, date.day, 2), " ");
+        p = PutText(p, WEEKDAY_NAMES[WeekdayOfDay(day)]);
         break;
     }
     }
+    *p = '\0';
 }
 
 // A sum that would overflow stays at the limit: only a log of billions of hand-made lines
