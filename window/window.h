@@ -69,11 +69,19 @@ void EditLogCommand(HWND window);
 
 // ---- face.cpp: the clock face ---------------------------------------------------------------
 
+// The 32 x 32 grid in pixels: column i spans columnLeft[i] to columnLeft[i + 1] - 1 and row j
+// rowTop[j] to rowTop[j + 1] - 1. A side of 32 pixels or more has cells of cellWidth or
+// cellHeight pixels; a side of 16 to 31 pixels (a tray icon) gives each stroke, gap and the
+// frame one pixel and the rest to margins and the digits' insides, so nothing thins away.
+inline constexpr int FACE_GRID = 32;
+inline constexpr int SMALLEST_COMPACT_FACE = 16;
 struct FaceGeometry {
     std::int16_t clientWidth;
     std::int16_t clientHeight;
     std::int16_t cellWidth;
     std::int16_t cellHeight;
+    std::int16_t columnLeft[FACE_GRID + 1];
+    std::int16_t rowTop[FACE_GRID + 1];
 };
 extern FaceGeometry Face;
 
@@ -90,6 +98,9 @@ inline constexpr COLORREF STOPPED_COLOR = RGB(255, 0, 0);
 inline constexpr COLORREF CLOCK_BACKGROUND = RGB(0, 0, 0);
 
 void SetFaceGeometry(LPARAM size);
+// The columns of the grid for a face that shows the hours tens digit or not: a narrow face
+// spends no pixels on a digit it does not show.
+void LayOutFaceColumns(bool hoursTens);
 // Draws nothing for a digit outside 0 to 9.
 void DrawDigit(HDC dc, HBRUSH brush, std::int16_t column, std::int16_t row, std::int16_t digit);
 void PaintClockFace(HDC dc);

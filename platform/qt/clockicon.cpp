@@ -26,28 +26,26 @@ constexpr int TEXT_MARGIN = 3;
 // new face: a second wake-up each minute beside the clock's own tick.
 class FaceIconEngine : public QIconEngine {
 public:
-    explicit FaceIconEngine(const QPixmap& face) : face_(face) {}
-    // Scaled first, as QIcon's own engine does: the face's unused top byte must never be read
-    // as its alpha, which drawing it scaled onto the tray's surface would do.
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    explicit FaceIconEngine(TrayClock* tray) : tray_(tray) {}
+    // The size the tray paints at is the icon's own: the face follows it.
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+        const QSize device = rect.size() * ratio;
+        if (!tray_) return;
+        tray_->IconPlaced(device);
+        painter->drawPixmap(rect, tray_->Picture(device));
     }
-    // Never larger than the face, and square: the tray centres it in its slot.
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
-        QSize face = face_.size();
-        if (face.width() > size.width() || face.height() > size.height()) face.scale(size, Qt::KeepAspectRatio);
-        return face;
-    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
-        if (face_.size() == size) return face_;
-        return face_.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return tray_ ? tray_->Picture(size) : QPixmap();
     }
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {face_.size()}; }
-    bool isNull() override { return face_.isNull(); }
-    QIconEngine* clone() const override { return new FaceIconEngine(face_); }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return tray_ ? QList<QSize>{tray_->FaceSize()} : QList<QSize>{};
+    }
+    bool isNull() override { return !tray_; }
+    QIconEngine* clone() const override { return new FaceIconEngine(tray_); }
 private:
-    QPixmap face_;
+    QPointer<TrayClock> tray_;
 };
 
 }  // namespace
@@ -244,17 +242,13 @@ void MiniWindow::closeEvent(QCloseEvent* event) {
 
 TrayClock::TrayClock(DesktopPresentation& desk, HWND window)
     : window_(window), clicks_(desk, window) {
-    QPixmap blank(32, 32);
-    blank.fill(Qt::black);
-    icon_.setIcon(QIcon(blank));
+    icon_.setIcon(QIcon(new FaceIconEngine(this)));
     icon_.show();
     qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
-    // An XEmbed tray has placed the icon by now; another tray tells nothing, so the icon is
-    // taken to be 32 pixels of the screen's scale.
+    // An XEmbed tray may have placed the icon by now, and tells again with every paint;
+    // another tray tells nothing, so the icon is taken to be 32 pixels of the screen's scale.
     QRect placed = icon_.geometry();
-    int device = placed.isValid() && placed.width() > 0 ? static_cast<int>(placed.width() * ratio)
-                                                        : static_cast<int>(32 * ratio);
-    faceSize_ = std::max(32, device / 32 * 32);
+    faceSize_ = placed.isValid() && placed.width() > 0 ? (placed.size() * ratio) : QSize(32, 32) * ratio;
     QObject::connect(&icon_, &QSystemTrayIcon::activated, &clicks_,
                      [this](QSystemTrayIcon::ActivationReason reason) {
                          switch (reason) {
@@ -267,14 +261,41 @@ TrayClock::TrayClock(DesktopPresentation& desk, HWND window)
     Refresh();
 }
 
-void TrayClock::Refresh() {
+void TrayClock::IconPlaced(const QSize& device) {
+    if (device.isEmpty() || device == faceSize_ || device == placed_) return;
+    placed_ = device;
+    // The core is not called from inside the tray's paint: the new size reaches it once the
+    // paint is over, and the face painted at that size comes back through Refresh.
+    QTimer::singleShot(0, this, [this] {
+        if (placed_ == faceSize_) return;
+        faceSize_ = placed_;
+        platform::SetClientSize(window_, faceSize_.width(), faceSize_.height());
+    });
+}
+
+QPixmap TrayClock::Picture(const QSize& device) const {
     const platform::Framebuffer* pixels = platform::GetFramebuffer(window_);
-    if (pixels != nullptr && pixels->width > 0) {
-        QPixmap face = QPixmap::fromImage(ImageOf(*pixels));
-        if (QGuiApplication::primaryScreen())
-            face.setDevicePixelRatio(QGuiApplication::primaryScreen()->devicePixelRatio());
-        icon_.setIcon(QIcon(new FaceIconEngine(face)));
+    if (pixels == nullptr || pixels->width <= 0) {
+        QPixmap blank(device.isEmpty() ? QSize(1, 1) : device);
+        blank.fill(Qt::black);
+        return blank;
     }
+    QImage image = ImageOf(*pixels);
+    // The framebuffer leaves the top byte 0, which a tray that draws with alpha would read as
+    // transparent: the icon is opaque.
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) line[x] |= 0xFF000000u;
+    }
+    QPixmap face = QPixmap::fromImage(image);
+    // Until the face painted at a new size comes, the old one stands in, sharp, never blurred.
+    if (!device.isEmpty() && face.size() != device) face = face.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return face;
+}
+
+void TrayClock::Refresh() {
+    // The engine reads the pixels when the tray paints; a new icon makes it paint.
+    icon_.setIcon(QIcon(new FaceIconEngine(this)));
     icon_.setToolTip(QString::fromStdString(platform::GetWindowInfo(window_).text));
 }
 

@@ -9,6 +9,7 @@
 // the handler that may still be on the stack (a close button's handler destroys its own window).
 #pragma once
 
+#include <QtCore/QAbstractNativeEventFilter>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
@@ -132,15 +133,22 @@ private:
 class TrayClock : public QObject {
 public:
     TrayClock(DesktopPresentation& desk, HWND window);
-    // The face's size in device pixels: the tray's icon size rounded down to a multiple of 32.
-    int FaceSize() const { return faceSize_; }
+    // The face's size in device pixels: the icon's own, as the tray placed it (32 pixels of
+    // the screen's scale until a tray tells).
+    QSize FaceSize() const { return faceSize_; }
     void Refresh();
     QSystemTrayIcon& Icon() { return icon_; }
+    // The tray paints the icon at this size in device pixels: the face is painted anew at
+    // that size, once the paint is over.
+    void IconPlaced(const QSize& device);
+    // The icon's picture at a size, as the tray asks for it.
+    QPixmap Picture(const QSize& device) const;
 private:
     HWND window_;
     QSystemTrayIcon icon_;
     ClockClicks clicks_;
-    int faceSize_ = 32;
+    QSize faceSize_{32, 32};
+    QSize placed_;
 };
 
 // ---- framewindow.cpp: a window shown open (the help window) ---------------------------------
@@ -252,6 +260,20 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
+// ---- traywatch.cpp: the system tray coming and going ---------------------------------------
+
+// Looks at the tray again after every event that may mean a tray came or went, and tells the
+// presentation what it found. Events only: no timer runs while nothing happens.
+class TrayWatch : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit TrayWatch(DesktopPresentation& desk);
+    ~TrayWatch() override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+private:
+    DesktopPresentation& desk_;
+    QTimer settle_;
+};
+
 // ---- settingswatch.cpp: the settings file on disk -------------------------------------------
 
 // Watches the folder of the settings file (or, while it does not exist, the nearest folder
@@ -289,6 +311,7 @@ public:
     DesktopPresentation& operator=(const DesktopPresentation&) = delete;
 
     // main() turns these on; tests may leave them off.
+    void WatchTray();
     void WatchSessionEnd();
     void WatchSettingsFile();
     SessionEndWatch* SessionEnd() const { return sessionEnd_.get(); }
@@ -320,6 +343,9 @@ public:
     // ---- what the views share ----
     const QFont& SystemFont() const { return font_; }
     bool UsesTray() const { return useTray_; }
+    // A tray appeared or went away (the panel exited or restarted): the clock moves between
+    // the tray and the fallback window; nothing of the session changes.
+    void SetTrayAvailable(bool available);
     // Opens the window's system menu at the point, unless the window is disabled (a dialog or
     // message box of it is open: that one is raised instead).
     void OpenSystemMenu(HWND window, const QPoint& globalPosition);
@@ -355,6 +381,7 @@ private:
     HWND menuWindow_ = nullptr;
     bool waitCursor_ = false;
     std::unique_ptr<SessionEndWatch> sessionEnd_;
+    std::unique_ptr<TrayWatch> trayWatch_;
     std::unique_ptr<SettingsWatch> settingsWatch_;
 };
 

@@ -55,6 +55,10 @@ DesktopPresentation::~DesktopPresentation() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void DesktopPresentation::WatchTray() {
+    if (!trayWatch_) trayWatch_ = std::make_unique<TrayWatch>(*this);
+}
+
 void DesktopPresentation::WatchSessionEnd() {
     if (!sessionEnd_) sessionEnd_ = std::make_unique<SessionEndWatch>();
 }
@@ -101,7 +105,7 @@ int DesktopPresentation::ScreenWidth() { return Screen() ? Screen()->geometry().
 int DesktopPresentation::ScreenHeight() { return Screen() ? Screen()->geometry().height() : 480; }
 
 int DesktopPresentation::IconSize() {
-    if (!trays_.empty()) return trays_.begin()->second->FaceSize();
+    if (!trays_.empty()) return trays_.begin()->second->FaceSize().width();
     return useTray_ ? 32 : MiniWindow::FACE;
 }
 
@@ -152,8 +156,8 @@ void DesktopPresentation::showWindow(HWND window) {
     bool asIcon = info.visible && info.minimized;
     bool asFrame = info.visible && !info.minimized;
 
-    if (!asIcon) {
-        trays_.erase(window);
+    if (!asIcon || !useTray_) trays_.erase(window);
+    if (!asIcon || useTray_) {
         if (MiniWindow* mini = MiniWindowOf(window)) {
             minis_.erase(window);
             retire(mini);
@@ -171,9 +175,9 @@ void DesktopPresentation::showWindow(HWND window) {
             tray->Refresh();
         } else {
             auto created = std::make_unique<TrayClock>(*this, window);
-            int size = created->FaceSize();
+            QSize size = created->FaceSize();
             trays_[window] = std::move(created);
-            platform::SetClientSize(window, size, size);
+            platform::SetClientSize(window, size.width(), size.height());
         }
     } else if (asIcon) {
         if (MiniWindow* mini = MiniWindowOf(window)) {
@@ -195,6 +199,15 @@ void DesktopPresentation::showWindow(HWND window) {
             frame->raise();
             frame->activateWindow();
         }
+    }
+}
+
+void DesktopPresentation::SetTrayAvailable(bool available) {
+    if (available == useTray_) return;
+    useTray_ = available;
+    for (HWND window : platform::TopLevelWindows()) {
+        platform::WindowInfo info = platform::GetWindowInfo(window);
+        if (info.visible && info.minimized && !info.isDialog) showWindow(window);
     }
 }
 

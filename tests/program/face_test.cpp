@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/presentation.h"
 #include "tests/scripted/scripted.h"
@@ -149,6 +150,83 @@ TEST_P(ClockFacePixels, MatchTheDrawnModel) {
     EXPECT_EQ(wrong, 0);
 }
 
+// A tray icon of 16 to 31 pixels: the same face, every stroke, gap and the frame one pixel
+// wide and nothing blurred; a face that shows no tens digit spends no room on it.
+struct SmallFace {
+    const char* name;
+    std::int32_t elapsed;
+    std::int16_t format;
+    std::vector<std::string> picture;
+};
+
+class SmallClockFacePixels : public testing::TestWithParam<SmallFace> {};
+
+TEST_P(SmallClockFacePixels, MatchThePicture) {
+    const SmallFace& f = GetParam();
+    const int size = static_cast<int>(f.picture.size());
+    for (bool running : {true, false}) {
+        const platform::Framebuffer pixels = PaintFace(FaceCase{f.name, size, size, f.elapsed, running, f.format});
+        ASSERT_EQ(pixels.width, size);
+        const std::uint32_t lit = running ? 0x00FF00u : 0xFF0000u;
+        std::vector<std::string> shown;
+        for (int y = 0; y < size; ++y) {
+            std::string row;
+            for (int x = 0; x < size; ++x) {
+                const std::uint32_t pixel = pixels.At(x, y);
+                row += pixel == lit ? '#' : pixel == 0 ? '.' : '?';
+            }
+            shown.push_back(row);
+        }
+        EXPECT_EQ(shown, f.picture) << (running ? "running" : "stopped");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, SmallClockFacePixels,
+    testing::Values(
+        SmallFace{"OneFifteenAt22", 3600 + 15 * 60, IDC_HHMM,
+                  {"######################", "#....................#", "#....................#",
+                   "#....................#", "#....................#", "#....................#",
+                   "#....................#", "#....#......#...##...#", "#....#......#..#.....#",
+                   "#....#..#...#..#.....#", "#...............##...#", "#....#..#...#.....#..#",
+                   "#....#......#.....#..#", "#....#......#...##...#", "#....................#",
+                   "#....................#", "#....................#", "#....................#",
+                   "#....................#", "#....................#", "#....................#",
+                   "######################"}},
+        SmallFace{"TwelveFortySevenAt22", 12 * 3600 + 47 * 60, IDC_HHMM,
+                  {"######################", "#....................#", "#....................#",
+                   "#....................#", "#....................#", "#....................#",
+                   "#....................#", "#...#...#....#.#..#..#", "#...#....#...#.#...#.#",
+                   "#...#....#.#.#.#...#.#", "#.......#.....#......#", "#...#..#...#...#...#.#",
+                   "#...#..#.......#...#.#", "#...#...#......#...#.#", "#....................#",
+                   "#....................#", "#....................#", "#....................#",
+                   "#....................#", "#....................#", "#....................#",
+                   "######################"}},
+        SmallFace{"EightPointNineAt22", 8 * 3600 + 90 * 36, IDC_HHH,
+                  {"######################", "#....................#", "#....................#",
+                   "#....................#", "#....................#", "#....................#",
+                   "#....................#", "#...##.....##........#", "#..#..#...#..#.......#",
+                   "#..#..#...#..#.......#", "#...##.....##........#", "#..#..#......#.......#",
+                   "#..#..#......#.......#", "#...##..#..##........#", "#....................#",
+                   "#....................#", "#....................#", "#....................#",
+                   "#....................#", "#....................#", "#....................#",
+                   "######################"}},
+        SmallFace{"OneFifteenAt16", 3600 + 15 * 60, IDC_HHMM,
+                  {"################", "#..............#", "#..............#", "#..............#",
+                   "#..............#", "#..#.....#...#.#", "#..#..#..#..#..#", "#............#.#",
+                   "#..#..#..#....##", "#..#.....#...#.#", "#..............#", "#..............#",
+                   "#..............#", "#..............#", "#..............#", "################"}},
+        SmallFace{"TwelveFortySevenAt24", 12 * 3600 + 47 * 60, IDC_HHMM,
+                  {"########################", "#......................#", "#......................#",
+                   "#......................#", "#......................#", "#......................#",
+                   "#......................#", "#......................#", "#....#...#....#.#..#...#",
+                   "#....#....#...#.#...#..#", "#....#....#.#.#.#...#..#", "#........#.....#.......#",
+                   "#....#..#.......#...#..#", "#....#..#...#...#...#..#", "#....#..#.......#...#..#",
+                   "#....#...#......#...#..#", "#......................#", "#......................#",
+                   "#......................#", "#......................#", "#......................#",
+                   "#......................#", "#......................#", "########################"}}),
+    [](const testing::TestParamInfo<SmallFace>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Faces, ClockFacePixels,
     testing::Values(
@@ -163,9 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaceCase{"AllOtherDigitsInHundredths", 32, 32, 5 * 3600 + 63 * 36, true, IDC_HHHH},
         FaceCase{"DoubledAt64", 64, 64, 12 * 3600 + 34 * 60, true, IDC_HHMM},
         FaceCase{"LeftoverPixelsAt40", 40, 40, 3600 + 6 * 60, false, IDC_HHMM},
-        FaceCase{"NoCellHeight", 40, 20, 600, true, IDC_HHMM},
-        FaceCase{"NoCellWidth", 20, 40, 600, true, IDC_HHMM},
-        FaceCase{"TooSmallBothWays", 20, 20, 600, true, IDC_HHMM},
+        // Below the smallest tray icon a side has no cells at all.
+        FaceCase{"NoCellHeight", 40, 12, 600, true, IDC_HHMM},
+        FaceCase{"NoCellWidth", 12, 40, 600, true, IDC_HHMM},
+        FaceCase{"TooSmallBothWays", 12, 12, 600, true, IDC_HHMM},
         FaceCase{"HundredHoursDrawsNoTensDigit", 32, 32, 360000, true, IDC_HHMM},
         FaceCase{"ClockSetBackDrawsNoNegativeDigit", 32, 32, -300, true, IDC_HHMM}),
     [](const testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });

@@ -306,3 +306,87 @@ TEST_F(DesktopTest, HelpWindowKeysArriveAsVirtualKeys) {
 
 }  // namespace
 }  // namespace qt_test
+
+namespace qt_test {
+namespace {
+
+// The tray's icon shows the clock's pixels one to one at whatever size the tray paints it,
+// once the core has painted at that size; the face is never scaled.
+TEST_F(DesktopTest, TrayIconShowsTheFaceAtTheTraysOwnSize) {
+    Program.window = PaintsHalves;
+    HWND clock = nullptr;
+    for (int size : {16, 22, 24, 48}) {
+        Then("the tray paints at " + std::to_string(size), [&, size] {
+            desk.TrayClockOf(clock)->IconPlaced(QSize(size, size));
+        });
+        Until("painted at " + std::to_string(size), [&, size] {
+            const platform::Framebuffer* pixels = platform::GetFramebuffer(clock);
+            return pixels->width == size && pixels->At(size - 1, size - 1) == 0x0000FF;
+        });
+        Then("shown one to one at " + std::to_string(size), [&, size] {
+            EXPECT_EQ(DeliveriesOf(WM_SIZE).back().lParam, MAKELONG(size, size));
+            QImage shown = desk.TrayClockOf(clock)->Picture(QSize(size, size)).toImage();
+            const platform::Framebuffer* pixels = platform::GetFramebuffer(clock);
+            ASSERT_EQ(shown.size(), QSize(size, size));
+            int wrong = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    if (shown.pixel(x, y) != (0xFF000000u | pixels->At(x, y))) ++wrong;
+            EXPECT_EQ(wrong, 0) << "every pixel as painted, opaque";
+            EXPECT_EQ(desk.IconSize(), size);
+        });
+    }
+    Then("done", [&] { DestroyWindow(clock); });
+    desk.SetTrayAvailable(true);
+    Run([&] {
+        clock = MakeClock();
+        return MessageLoop();
+    });
+}
+
+// The panel exits: the clock comes back as the fallback window; a tray again: back in the
+// tray. The window itself is neither closed nor opened on the way. In the tray, Move is
+// greyed: a tray icon stays where the tray puts it.
+TEST_F(DesktopTest, ClockMovesBetweenTheTrayAndTheFallbackWindowAsTheTrayComesAndGoes) {
+    HWND clock = nullptr;
+    auto moveItem = [&]() -> QAction* {
+        for (QAction* action : desk.SystemMenu()->actions())
+            if (action->text() == "&Move") return action;
+        return nullptr;
+    };
+    Then("in the tray", [&] {
+        EXPECT_NE(desk.TrayClockOf(clock), nullptr);
+        EXPECT_EQ(desk.MiniWindowOf(clock), nullptr);
+        desk.OpenSystemMenu(clock, QPoint(500, 300));
+        ASSERT_NE(moveItem(), nullptr);
+        EXPECT_FALSE(moveItem()->isEnabled()) << "greyed in the tray";
+        desk.SystemMenu()->hide();
+        desk.SetTrayAvailable(false);
+    });
+    Then("the tray went away", [&] {
+        EXPECT_EQ(desk.TrayClockOf(clock), nullptr);
+        ASSERT_NE(desk.MiniWindowOf(clock), nullptr);
+        EXPECT_TRUE(desk.MiniWindowOf(clock)->isVisible());
+        EXPECT_EQ(DeliveriesOf(WM_SIZE).back().lParam, MAKELONG(desktop::MiniWindow::FACE, desktop::MiniWindow::FACE));
+        desk.OpenSystemMenu(clock, QPoint(500, 300));
+        EXPECT_TRUE(moveItem()->isEnabled()) << "the window can be moved";
+        desk.SystemMenu()->hide();
+        desk.SetTrayAvailable(true);
+    });
+    Then("a tray again", [&] {
+        EXPECT_NE(desk.TrayClockOf(clock), nullptr);
+        EXPECT_EQ(desk.MiniWindowOf(clock), nullptr);
+        EXPECT_TRUE(DeliveriesOf(WM_CLOSE).empty());
+        EXPECT_TRUE(platform::GetWindowInfo(clock).minimized);
+        DestroyWindow(clock);
+    });
+    desk.SetTrayAvailable(true);
+    Run([&] {
+        clock = MakeClock();
+        GetSystemMenu(clock, FALSE);
+        return MessageLoop();
+    });
+}
+
+}  // namespace
+}  // namespace qt_test

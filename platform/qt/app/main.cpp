@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     desktop::DesktopPresentation presentation;
+    presentation.WatchTray();
     presentation.WatchSessionEnd();
     presentation.WatchSettingsFile();
     platform::UsePresentation(&presentation);
