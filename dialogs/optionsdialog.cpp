@@ -44,7 +44,7 @@ void FillOptions(HWND dialog) {
 void SaveOptions(HWND dialog) {
     if (GetDlgItemText(dialog, IDC_EDITOR, Names.editorName, EDITOR_SIZE) == 0) Names.editorName[0] = '\0';
     platform::CutToCharacters(Names.editorName, EDITOR_CHARS);
-    char name[4 * (LOG_NAME_SIZE - 1) + 1];
+    char name[platform::BytesForCharacters(LOG_NAME_SIZE - 1)];
     if (GetDlgItemText(dialog, IDC_DFLTFILE, name, sizeof name) == 0) name[0] = '\0';
     if (std::strlen(name) > LOG_NAME_SIZE - 1) {
         MessageBox(dialog, LOG_NAME_TOO_LONG_TEXT, nullptr, MB_ICONEXCLAMATION);

@@ -27,7 +27,7 @@ constexpr int TEMPORARY_NAME_SIZE = INCREMENTAL_NAME_SIZE + 1;
 // The incremental log file is read only this far, 80 characters of four bytes at most; its
 // one line is far shorter.
 constexpr int INCREMENTAL_READ_CHARS = INCREMENTAL_TOKEN_CHARS;
-constexpr int INCREMENTAL_READ_BYTES = 4 * INCREMENTAL_READ_CHARS;
+constexpr int INCREMENTAL_READ_BYTES = platform::BytesForCharacters(INCREMENTAL_READ_CHARS) - 1;
 // The program writes its fields separated by TABs, and a separator or marker may hold a
 // blank; a line without TABs was written by hand, and there a blank separates too.
 constexpr const char* FIELD_DELIMITERS = "\t\r\n";

@@ -2,6 +2,7 @@
 // (the running session, rewritten atomically), and the choice of the log at start.
 #pragma once
 
+#include "platform/utf8.h"
 #include "platform/win.h"
 
 // ---- names.cpp: the program's names and comment ---------------------------------------------
@@ -11,9 +12,9 @@
 // counted in characters, with four bytes a character in their buffers.
 inline constexpr int INCREMENTAL_NAME_SIZE = LOG_NAME_SIZE + 4;
 inline constexpr int COMMENT_CHARS = 79;
-inline constexpr int COMMENT_SIZE = 4 * COMMENT_CHARS + 1;
+inline constexpr int COMMENT_SIZE = platform::BytesForCharacters(COMMENT_CHARS);
 inline constexpr int EDITOR_CHARS = 143;
-inline constexpr int EDITOR_SIZE = 4 * EDITOR_CHARS + 1;
+inline constexpr int EDITOR_SIZE = platform::BytesForCharacters(EDITOR_CHARS);
 
 struct SessionNames {
     char logName[LOG_NAME_SIZE];
@@ -47,7 +48,7 @@ int AppendLogLine(HWND window, const char* date, const char* time, const char* e
 enum class IncrementalRead { Absent, Corrupted, Found };
 // The most characters of each text read back (a token of the 80 characters read).
 inline constexpr int INCREMENTAL_TOKEN_CHARS = 80;
-inline constexpr int INCREMENTAL_TOKEN_SIZE = 4 * INCREMENTAL_TOKEN_CHARS + 1;
+inline constexpr int INCREMENTAL_TOKEN_SIZE = platform::BytesForCharacters(INCREMENTAL_TOKEN_CHARS);
 struct IncrementalEntry {
     char date[INCREMENTAL_TOKEN_SIZE];
     char time[INCREMENTAL_TOKEN_SIZE];

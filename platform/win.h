@@ -7,7 +7,8 @@
 //
 // Conventions of the whole header:
 // - Every text is NUL-terminated UTF-8. Every capacity counts bytes, and no call that cuts a
-//   text to a capacity ever cuts inside a character.
+//   text to a capacity ever cuts inside a character. The one limit that counts characters is
+//   an edit control's (EM_LIMITTEXT), which is what a person typing sees.
 // - Handles are opaque. A handle of a window, menu or object that no longer exists is
 //   ignored by every call (it fails as the call describes), never dereferenced.
 // - Calendar time is 64-bit seconds (a signed 32-bit count overflows in January 2038);

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <functional>
 
+#include "platform/utf8.h"
 #include "platform/win.h"
 #include "resources/ids.h"
 
@@ -100,8 +101,8 @@ void RestartClock(HWND window, const ClockMoment& start);
 // Capacities in characters, as a person counts them; the buffers hold four bytes a character.
 inline constexpr int SEPARATOR_CHARS = 1;   // sDate, sTime, sDecimal
 inline constexpr int MARKER_CHARS = 4;      // s1159, s2359
-inline constexpr int SEPARATOR_SIZE = 4 * SEPARATOR_CHARS + 1;
-inline constexpr int MARKER_SIZE = 4 * MARKER_CHARS + 1;
+inline constexpr int SEPARATOR_SIZE = platform::BytesForCharacters(SEPARATOR_CHARS);
+inline constexpr int MARKER_SIZE = platform::BytesForCharacters(MARKER_CHARS);
 
 // Every text buffer the callers pass holds at least this many bytes: the longest time text
 // (four digits, a separator and a marker) fits, and so does every date picture accepted.
