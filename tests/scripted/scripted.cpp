@@ -27,13 +27,6 @@ namespace {
 // Thrown out of WaitForInput to end a failed run; Desk::Run catches it.
 struct RunEnded {};
 
-std::string Upper(const std::string& text) {
-    std::string folded = text;
-    for (char& c : folded)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return folded;
-}
-
 std::optional<std::string> Environment(const char* name) {
     const char* value = std::getenv(name);
     if (!value) return std::nullopt;
@@ -72,7 +65,7 @@ WindowFinder WindowOfClass(const std::string& className, int index) {
         int seen = 0;
         for (HWND window : platform::TopLevelWindows()) {
             platform::WindowInfo info = platform::GetWindowInfo(window);
-            if (!info.visible || Upper(info.className) != Upper(className)) continue;
+            if (!info.visible || strcmpi(info.className.c_str(), className.c_str()) != 0) continue;
             if (seen++ == index) return window;
         }
         return nullptr;
