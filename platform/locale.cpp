@@ -1,6 +1,6 @@
-// locale.cpp — what the user's locale says about dates, times and numbers. The original
-// system wrote these facts into the settings file from the user's country; here the locale
-// the environment names holds them.
+// locale.cpp — what the user's locale says about dates, times and numbers: the facts the
+// settings file's [intl] keys hold, given by the locale the environment names wherever a
+// key is absent.
 #include "platform/win.h"
 
 #include <cstring>

@@ -615,8 +615,8 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 int GetProfileFileName(LPSTR buffer, int size);
 
 // ---------------------------------------------------------------------------------------------
-// The user's locale: the facts the original system kept in the settings file's [intl]
-// section, as the locale the environment names gives them (LC_ALL, else LC_TIME or
+// The user's locale: the facts of the settings file's [intl] section (date order, separators,
+// markers, the decimal sign), as the locale the environment names gives them (LC_ALL, else LC_TIME or
 // LC_NUMERIC, else LANG). A locale that is not installed reads as the C locale.
 // ---------------------------------------------------------------------------------------------
 

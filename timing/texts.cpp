@@ -33,7 +33,8 @@ int TwoDigitYear(int yearsSince1900) { return ((yearsSince1900 % 100) + 100) % 1
 
 // ---- the locale's defaults ----
 
-IntlSettings OriginalDefaults() {
+// The defaults every [intl] key had before locales gave them: what the C locale keeps.
+IntlSettings FixedDefaults() {
     IntlSettings d{};
     std::strcpy(d.sDate, "/");
     std::strcpy(d.sTime, ":");
@@ -224,9 +225,9 @@ void ReadLocaleFacts(LocaleFacts* facts) {
 }
 
 IntlSettings IntlDefaultsOf(const LocaleFacts& facts) {
-    IntlSettings d = OriginalDefaults();
-    // The C locale's own pictures are of the 24-hour clock; its defaults are the original
-    // system's, so a machine without a chosen locale logs as before.
+    IntlSettings d = FixedDefaults();
+    // The C locale's own pictures are of the 24-hour clock; it keeps the fixed defaults the
+    // program had before locales, so a machine without a chosen locale logs as before.
     if (!IsCLocale(facts.name)) {
         TakeDateOrder(facts, d);
         TakeClock(facts, d);

@@ -135,7 +135,7 @@ struct LocaleFacts {
 };
 void ReadLocaleFacts(LocaleFacts* facts);
 // The defaults of the [intl] keys that a locale gives. The C locale (C, POSIX, C.<codeset>)
-// gives the original system's own: 0, "/", 0, ":", "AM", "PM", ".", and no date picture.
+// gives the fixed ones: 0, "/", 0, ":", "AM", "PM", ".", and no date picture.
 IntlSettings IntlDefaultsOf(const LocaleFacts& facts);
 
 // Fills Intl from the settings file's [intl] section; each absent key takes the default of

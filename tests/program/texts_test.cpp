@@ -191,7 +191,7 @@ TEST(IntlDefaults, FollowTheLocalesPictures) {
         int iDate, iTime;
         const char *sDate, *sTime, *s1159, *s2359, *sDecimal;
     } rows[] = {
-        {"C keeps the original defaults", Facts("C", "%m/%d/%y", "%H:%M:%S", "%I:%M:%S %p", "AM", "PM", "."),
+        {"C keeps the fixed defaults", Facts("C", "%m/%d/%y", "%H:%M:%S", "%I:%M:%S %p", "AM", "PM", "."),
          0, 0, "/", ":", "AM", "PM", "."},
         {"C.UTF-8 too", Facts("C.UTF-8", "%d.%m.%Y", "%H:%M:%S", "", "", "", "."), 0, 0, "/", ":", "AM", "PM", "."},
         {"no locale name at all", Facts("", "%d.%m.%Y", "%H", "", "", "", "."), 0, 0, "/", ":", "AM", "PM", "."},
