@@ -241,7 +241,7 @@ TEST_F(DesktopTest, TypingReachesGetDlgItemTextAndANonScrollingFieldTakesOnlyWha
 }
 
 // A full field refuses a key in its middle rather than push its own end out, and an insertion
-// keeps only what fits, as the original system's limited edit controls did.
+// keeps only what fits, as a limited edit control of the program's era did.
 TEST_F(DesktopTest, LimitedFieldRefusesKeysWhenFullAndKeepsWhatFitsOfAnInsertion) {
     std::string read;
     Program.dialog = [&read](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> std::optional<BOOL> {
