@@ -13,18 +13,21 @@ CommentDialogState CommentDialog;
 
 namespace {
 
-// The three values travel as one text of blank-separated pieces; only the blank separates,
-// so runs of blanks give no empty pieces and a TAB is an ordinary character.
+// The three values travel as one text of TAB-separated pieces, since a marker or a separator
+// may hold a blank (" AM"). A text without two TABs is split at blanks, so runs of blanks give
+// no empty pieces.
 void ShowSessionValues(HWND dialog, const char* parameter) {
     char copy[COMMENT_PARAMETER_SIZE];
     platform::CopyUtf8(copy, sizeof copy, parameter);
+    const char* first = std::strchr(copy, '\t');
+    const char* separators = first && std::strchr(first + 1, '\t') ? "\t" : " ";
     char* rest = nullptr;
     const int fields[] = {IDC_DATE, IDC_TIME, IDC_INTERVAL};
-    char* piece = strtok_r(copy, " ", &rest);
+    char* piece = strtok_r(copy, separators, &rest);
     for (int field : fields) {
         if (piece == nullptr) break;
         SetDlgItemText(dialog, field, piece);
-        piece = strtok_r(nullptr, " ", &rest);
+        piece = strtok_r(nullptr, separators, &rest);
     }
 }
 
@@ -68,7 +71,7 @@ BOOL LOGCOMMENT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 int AskLogComment(HWND parent, const char* date, const char* time, const char* elapsed) {
     FARPROC procedure = MakeProcInstance(LOGCOMMENT, Instance.handle);
     char parameter[COMMENT_PARAMETER_SIZE];
-    wsnprintf(parameter, sizeof parameter, "%s %s %s", date, time, elapsed);
+    wsnprintf(parameter, sizeof parameter, "%s\t%s\t%s", date, time, elapsed);
     const int result = DialogBoxParam(Instance.handle, "LOGCMMNT", parent, procedure,
                                       reinterpret_cast<LPARAM>(parameter));
     CommentDialog.window = nullptr;

@@ -51,16 +51,18 @@ OneShotDesk desk;
 char instance;
 
 // The fields as the dialog must fill them: the pieces of its copy, in order, empty for those
-// not there.
+// not there. A copy with two TABs is cut at TABs only, any other at blanks.
 std::vector<std::string> ExpectedFields(const std::string& parameter) {
     char copy[COMMENT_PARAMETER_SIZE];
     platform::CopyUtf8(copy, sizeof copy, parameter.c_str());
+    const char* firstTab = std::strchr(copy, '\t');
+    const char separator = firstTab && std::strchr(firstTab + 1, '\t') ? '\t' : ' ';
     std::vector<std::string> fields;
     const char* p = copy;
     while (fields.size() < 3) {
-        while (*p == ' ') ++p;
+        while (*p == separator) ++p;
         if (!*p) break;
-        const char* end = std::strchr(p, ' ');
+        const char* end = std::strchr(p, separator);
         if (!end) end = p + std::strlen(p);
         fields.emplace_back(p, end);
         p = end;

@@ -42,6 +42,24 @@ std::string ControlText(int id) {
 
 std::string WindowText(HWND window) { return platform::GetWindowInfo(window).text; }
 
+// A marker may hold a blank, so the dialog's three values must not be told apart by blanks.
+TEST(WholeSession, TheCommentDialogShowsAMarkerWithABlankWhole) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    desk.WriteSettings("[intl]\ns2359=\" PM\"\n");
+    Script script;
+    script.Advance(4500)
+        .Choose(IDM_LOGCLOSE)
+        .Then([] {
+            EXPECT_EQ(ControlText(IDC_DATE), "03/05/26");
+            EXPECT_EQ(ControlText(IDC_TIME), "02:07 PM");
+            EXPECT_EQ(ControlText(IDC_INTERVAL), "01:15");
+        })
+        .Enter();
+    RunHourvex(desk, "WORK.LOG", script);
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"), "03/05/26\t02:07 PM\t01:15\t\r\n");
+}
+
 TEST(WholeSession, LogCommentAndCloseAppendsTheLineByteForByte) {
     Desk desk;
     desk.WriteFile("WORK.LOG", "earlier line\r\n");
