@@ -6,9 +6,11 @@
 # with no window manager, in a fresh folder, HOME and runtime folder of its own, with a font
 # cache of its own made before any timing; every figure is the median of --runs runs with min
 # and max. --repeat N runs the whole benchmark N times in a row and ends with each budget's
-# median ratio, its spread and the verdict of every run.
+# median ratio, its spread and the verdict of every run. The rows of bench/report.sh (the
+# report over large logs, some minutes) join the table unless --no-report.
 #
 #   bench/run.sh [--runs N] [--idle-seconds N] [--peers] [--peer-idle-seconds N] [--repeat N]
+#                [--no-report]
 #
 # Needs root to install what is missing (apt-get); builds hourvex and the bench's own tools
 # (bench/CMakeLists.txt) into the build folder, $HOURVEX_BENCH_BUILD or build-bench.
@@ -24,13 +26,14 @@ idle_seconds=120
 peer_idle_seconds=""
 with_peers=0
 repeat=1
+with_report=1
 arguments=("$@")
 settle_seconds=10
 # Twenty peers starting at once on a small machine take a while to come to rest.
 peer_settle_seconds=30
 
 usage() {
-    sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '2,16p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
     exit "${1:-0}"
 }
 
@@ -41,6 +44,7 @@ while [ $# -gt 0 ]; do
         --peer-idle-seconds) peer_idle_seconds=$2; shift 2 ;;
         --peers) with_peers=1; shift ;;
         --repeat) repeat=$2; shift 2 ;;
+        --no-report) with_report=0; shift ;;
         -h|--help) usage 0 ;;
         *) echo "bench/run.sh: unknown option $1" >&2; usage 2 >&2 ;;
     esac
@@ -755,7 +759,7 @@ fi
 
 # bench/report.sh measures `hourvex --report' and prints rows of this table.
 report_rows=()
-if [ -f "$bench/report.sh" ]; then
+if [ "$with_report" -eq 1 ] && [ -f "$bench/report.sh" ]; then
     echo "Report: bench/report.sh --runs $runs ..." >&2
     mapfile -t report_rows < <(bash "$bench/report.sh" --runs "$runs" --hourvex "$hourvex")
 fi
