@@ -66,7 +66,6 @@ MiniWindow::MiniWindow(DesktopPresentation& desk, HWND window)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       desk_(desk), window_(window), clicks_(desk, window) {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFont(desk.SystemFont());
     setFocusPolicy(Qt::ClickFocus);
     Refresh();
     keepPlace();
@@ -105,16 +104,25 @@ bool MiniWindow::event(QEvent* event) {
     return handled;
 }
 
+// Until the presentation has loaded its font, right after the first map, the window is the
+// face alone; then the text comes in below it.
 void MiniWindow::Refresh() {
     QString text = QString::fromStdString(platform::GetWindowInfo(window_).text);
-    if (text != text_ || width() < FACE) {
+    bool withText = desk_.FontLoaded();
+    if (text != text_ || width() < FACE || withText != textShown_) {
         text_ = text;
         setWindowTitle(text_);
         setToolTip(text_);
-        QFontMetrics metrics(font());
-        int wanted = metrics.horizontalAdvance(text_) + 2 * TEXT_MARGIN;
-        setFixedSize(std::clamp(wanted, FACE, WIDEST_TEXT_FACES * FACE),
-                     FACE + metrics.height() + 2 * TEXT_MARGIN);
+        QSize size(FACE, FACE);
+        if (withText) {
+            if (!textShown_) setFont(desk_.SystemFont());
+            textShown_ = true;
+            QFontMetrics metrics(font());
+            int wanted = metrics.horizontalAdvance(text_) + 2 * TEXT_MARGIN;
+            size = QSize(std::clamp(wanted, FACE, WIDEST_TEXT_FACES * FACE), FACE + metrics.height() + 2 * TEXT_MARGIN);
+        }
+        // Growing, it keeps its place (keepPlace, on the resize).
+        setFixedSize(size);
     }
     update();
 }
@@ -139,7 +147,7 @@ void MiniWindow::paintEvent(QPaintEvent* event) {
     }
     QRect textArea(TEXT_MARGIN, FACE + TEXT_MARGIN, width() - 2 * TEXT_MARGIN,
                    height() - FACE - 2 * TEXT_MARGIN);
-    if (!textArea.intersects(event->rect())) return;
+    if (!textShown_ || !textArea.intersects(event->rect())) return;
     painter.setPen(palette().windowText().color());
     painter.drawText(textArea, Qt::AlignHCenter | Qt::AlignTop,
                      QFontMetrics(font()).elidedText(text_, Qt::ElideMiddle, textArea.width()));

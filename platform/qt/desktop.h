@@ -28,6 +28,7 @@
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -126,6 +127,7 @@ private:
     bool placedByPerson_ = false;   // dragged or moved: it stays where it was put
     QSize placedOuter_;             // the frame and the free area at the last placing
     QRect placedArea_;
+    bool textShown_ = false;        // the font is loaded and the text has its room
 };
 
 // The clock as a system tray icon: the face's pixels as its picture, the window text as its
@@ -314,6 +316,9 @@ public:
     void WatchTray();
     void WatchSessionEnd();
     void WatchSettingsFile();
+    // Work that waits until the first window has gone to the X server (the first wait for
+    // input): at once when that has happened.
+    void AfterFirstMap(std::function<void()> work);
     SessionEndWatch* SessionEnd() const { return sessionEnd_.get(); }
 
     // ---- platform::Presentation ----
@@ -341,7 +346,9 @@ public:
     void MoveRequested(HWND window) override;
 
     // ---- what the views share ----
-    const QFont& SystemFont() const { return font_; }
+    // Loaded at the first use.
+    const QFont& SystemFont();
+    bool FontLoaded() const { return fontLoaded_; }
     bool UsesTray() const { return useTray_; }
     // A tray appeared or went away (the panel exited or restarted): the clock moves between
     // the tray and the fallback window; nothing of the session changes.
@@ -364,13 +371,17 @@ public:
 
 private:
     void showWindow(HWND window);
+    void settle();
     void retire(QWidget* widget);
     void fillMenu();
     void raiseBlocking();
 
     QFont font_;
     TEXTMETRIC metrics_{};
+    bool fontLoaded_ = false;
     bool useTray_ = false;
+    bool settled_ = false;
+    std::vector<std::function<void()>> afterFirstMap_;
     QTimer wake_;
     std::map<HWND, QPointer<MiniWindow>> minis_;
     std::map<HWND, std::unique_ptr<TrayClock>> trays_;

@@ -10,9 +10,13 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
+#include <QtGui/qguiapplication_platform.h>
 #include <QtWidgets/QApplication>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/testing.h"
@@ -26,10 +30,54 @@ constexpr std::int64_t LONGEST_WAIT_MS = 6 * 60 * 60 * 1000;
 
 QScreen* Screen() { return QGuiApplication::primaryScreen(); }
 
+xcb_connection_t* XConnection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Whether an XEmbed tray holds the screen's tray selection: two round trips to the X server.
+bool XEmbedTrayHeld() {
+    xcb_connection_t* connection = XConnection();
+    char* host = nullptr;
+    int display = 0, screen = 0;
+    if (connection == nullptr || !xcb_parse_display(nullptr, &host, &display, &screen)) return false;
+    std::free(host);
+    QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
+    if (atom == nullptr) return false;
+    xcb_atom_t selection = atom->atom;
+    std::free(atom);
+    if (selection == XCB_ATOM_NONE) return false;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    bool held = owner != nullptr && owner->owner != XCB_NONE;
+    std::free(owner);
+    return held;
+}
+
+// Sends what Qt has queued for the X server (a window's map among it) now.
+void FlushDisplay() {
+    if (xcb_connection_t* connection = XConnection()) xcb_flush(connection);
+}
+
 }  // namespace
 
-DesktopPresentation::DesktopPresentation()
-    : font_(QFontDatabase::systemFont(QFontDatabase::GeneralFont)) {
+// The clock's first look needs no font and no session bus: the tray is looked for on the X
+// server alone, and Qt's own probe (which also asks the session bus for a StatusNotifier host)
+// waits until the first window is on the screen.
+DesktopPresentation::DesktopPresentation() : useTray_(XEmbedTrayHeld()) {
+    // The timer only wakes the loop; what is due is the core's business.
+    wake_.setSingleShot(true);
+    wake_.setTimerType(Qt::PreciseTimer);
+}
+
+// Loading the first font starts fontconfig, the slowest step of a start: it waits until a
+// window needs text, or until the first window is on the screen.
+const QFont& DesktopPresentation::SystemFont() {
+    if (fontLoaded_) return font_;
+    fontLoaded_ = true;
+    font_ = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     QFontMetrics metrics(font_);
     metrics_.tmHeight = metrics.height();
     metrics_.tmAscent = metrics.ascent();
@@ -38,10 +86,29 @@ DesktopPresentation::DesktopPresentation()
     metrics_.tmExternalLeading = std::max(0, metrics.leading());
     metrics_.tmAveCharWidth = AverageCharWidth(font_);
     metrics_.tmMaxCharWidth = metrics.maxWidth();
-    useTray_ = QSystemTrayIcon::isSystemTrayAvailable();
-    // The timer only wakes the loop; what is due is the core's business.
-    wake_.setSingleShot(true);
-    wake_.setTimerType(Qt::PreciseTimer);
+    return font_;
+}
+
+void DesktopPresentation::AfterFirstMap(std::function<void()> work) {
+    if (settled_)
+        work();
+    else
+        afterFirstMap_.push_back(std::move(work));
+}
+
+// Once the first window has been sent to the X server: the text, the watches main() asked
+// for, and Qt's full look for a tray. A tray found only now takes over from the fallback
+// window.
+void DesktopPresentation::settle() {
+    settled_ = true;
+    FlushDisplay();
+    SystemFont();
+    for (auto& [window, mini] : minis_)
+        if (mini) mini->Refresh();
+    std::vector<std::function<void()>> work;
+    work.swap(afterFirstMap_);
+    for (auto& step : work) step();
+    if (!useTray_ && QSystemTrayIcon::isSystemTrayAvailable()) SetTrayAvailable(true);
 }
 
 DesktopPresentation::~DesktopPresentation() {
@@ -85,6 +152,12 @@ std::int64_t DesktopPresentation::MonotonicMilliseconds() {
 }
 
 void DesktopPresentation::WaitForInput(std::int64_t dueMilliseconds) {
+    // The first wait comes once the program has shown its first window. What settling does
+    // may take input in; the core looks before waiting again.
+    if (!settled_) {
+        settle();
+        return;
+    }
     // Widgets retired since the last wait go now, outside any handler of theirs.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (dueMilliseconds >= 0) {
@@ -109,7 +182,10 @@ int DesktopPresentation::IconSize() {
     return useTray_ ? 32 : MiniWindow::FACE;
 }
 
-TEXTMETRIC DesktopPresentation::FontMetrics() { return metrics_; }
+TEXTMETRIC DesktopPresentation::FontMetrics() {
+    SystemFont();
+    return metrics_;
+}
 
 void DesktopPresentation::DrawText(HWND, platform::Framebuffer& pixels, int x, int y,
                                    const std::string& text, COLORREF color, const RECT& clip) {
@@ -119,7 +195,7 @@ void DesktopPresentation::DrawText(HWND, platform::Framebuffer& pixels, int x, i
     QRect clipRect = QRect(QPoint(clip.left, clip.top), QPoint(clip.right - 1, clip.bottom - 1)) &
                      image.rect();
     QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    QFontMetrics metrics(font_);
+    QFontMetrics metrics(SystemFont());
     // Glyphs may overhang their advance by a little on either side.
     QRect touched = QRect(x - metrics.height() / 2, y,
                           metrics.horizontalAdvance(string) + metrics.height(), metrics.height()) &
@@ -253,7 +329,7 @@ void DesktopPresentation::OpenSystemMenu(HWND window, const QPoint& globalPositi
     if (platform::SystemMenuOf(window) == nullptr) return;
     if (!menu_) {
         menu_ = new QMenu();
-        menu_->setFont(font_);
+        menu_->setFont(SystemFont());
     }
     menuWindow_ = window;
     fillMenu();
@@ -303,7 +379,7 @@ void DesktopPresentation::raiseBlocking() {
 void DesktopPresentation::MessageBoxOpened(const platform::MessageBoxInfo& box) {
     QWidget* owner = WidgetOf(box.owner);
     auto* view = new MessageBoxWindow(box, owner);
-    view->setFont(font_);
+    view->setFont(SystemFont());
     boxes_[box.serial] = view;
     view->adjustSize();
     view->move(CentredOver(owner, view->size()).topLeft());

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace desktop {
@@ -44,6 +45,11 @@ SessionEndWatch::SessionEndWatch() {
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         for (int i = 0; i < 3; ++i) sigaction(WATCHED_SIGNALS[i], &action, &PreviousActions[i]);
+        // main() may have held them back until now; one that came meanwhile arrives here.
+        sigset_t watched;
+        sigemptyset(&watched);
+        for (int number : WATCHED_SIGNALS) sigaddset(&watched, number);
+        pthread_sigmask(SIG_UNBLOCK, &watched, nullptr);
     }
 #if QT_CONFIG(sessionmanager)
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

@@ -44,7 +44,7 @@ void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& global, Qt::Mou
     QApplication::sendEvent(widget, &event);
 }
 
-TEST_F(DesktopTest, FallbackWindowShowsTheFacePixelsAndTheWindowText) {
+TEST_F(DesktopTest, FallbackWindowShowsTheFaceFirstThenTheWindowTextBelowIt) {
     Program.window = PaintsHalves;
     HWND clock = nullptr;
     Until("painted", [&] { return platform::GetFramebuffer(clock)->At(60, 60) == 0x0000FF; });
@@ -61,13 +61,16 @@ TEST_F(DesktopTest, FallbackWindowShowsTheFacePixelsAndTheWindowText) {
         EXPECT_EQ(shown.pixel(face + QPoint(5, 5)), Shown(RED));
         EXPECT_EQ(shown.pixel(face + QPoint(40, 50)), Shown(BLUE));
         EXPECT_EQ(shown.pixel(face + QPoint(10, 20)), Shown(GREEN));
-        EXPECT_GT(mini->height(), 64) << "room for the text below the face";
 
         EXPECT_EQ(mini->windowTitle(), "Test clock");
-        QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        EXPECT_EQ(mini->frameGeometry().bottomLeft(), area.bottomLeft()) << "starts at the bottom-left corner";
         EXPECT_TRUE(mini->windowFlags() & Qt::WindowStaysOnTopHint);
         EXPECT_TRUE(mini->windowFlags() & Qt::FramelessWindowHint);
+    });
+    Until("the text has come in below the face", [&] { return desk.MiniWindowOf(clock)->height() > 64; });
+    Then("where it stands", [&] {
+        QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_EQ(desk.MiniWindowOf(clock)->frameGeometry().bottomLeft(), area.bottomLeft())
+            << "at the bottom-left corner";
         SetWindowText(clock, "Hourvex -- WORK.LOG");
     });
     Then("the new text", [&] {
@@ -76,6 +79,9 @@ TEST_F(DesktopTest, FallbackWindowShowsTheFacePixelsAndTheWindowText) {
     });
     Run([&] {
         clock = MakeClock();
+        // Shown, and not yet on the screen: the face alone, and no font loaded for it.
+        EXPECT_FALSE(desk.FontLoaded());
+        EXPECT_EQ(desk.MiniWindowOf(clock)->size(), QSize(64, 64));
         return MessageLoop();
     });
     std::vector<UINT> closing;

@@ -3,12 +3,15 @@
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 #include <unistd.h>
 
@@ -142,6 +145,14 @@ int main(int argc, char** argv) {
     // windows are small: their pixels go over the socket, and a repaint is one wake-up.
     if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
 
+    // The end of the session is watched from the first map on (below); a signal that comes
+    // before waits until then rather than ending the process. Qt's threads, started from
+    // here on, keep the signals blocked, so they reach the main thread.
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, number);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+
     // Every argument is part of the log file's name, so Qt sees none of them.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
@@ -154,9 +165,12 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     desktop::DesktopPresentation presentation;
-    presentation.WatchTray();
-    presentation.WatchSessionEnd();
-    presentation.WatchSettingsFile();
+    // None of the watches is needed to show the clock: they come once it is on the screen.
+    presentation.AfterFirstMap([&presentation] {
+        presentation.WatchTray();
+        presentation.WatchSessionEnd();
+        presentation.WatchSettingsFile();
+    });
     platform::UsePresentation(&presentation);
     platform::UseResources(ProgramResources);
     int code = platform::RunWinMain(static_cast<int>(arguments.program.size()) - 1, arguments.program.data());
