@@ -459,6 +459,8 @@ end_run() {
 
 declare -A samples=()
 add_sample() { samples[$1]="${samples[$1]:-} $2"; }
+count_of() { local -a all=(${samples[$1]:-}); echo "${#all[@]}"; }
+last_of() { local all=${samples[$1]:-}; echo "${all##* }"; }
 
 # "MEDIAN MIN MAX COUNT" of a key's samples, or "- - - 0".
 stats() {
@@ -570,7 +572,18 @@ start_once warm "$shared_display" bareqt
 start_once warm "$shared_display" bareqt --text
 start_once warm "$shared_display" xfloor
 start_once warm "$shared_display" hourvex "$logs/10M/hourvex.log"
+# pair KEY A B: the ratio of this round's samples of A and B becomes a sample of KEY, when the
+# round gave both. Starts taken moments apart meet the same load, so the ratio of each pair
+# holds better from run to run than the ratio of two medians does.
+declare -A counted=()
+pair() {
+    local a=$2 b=$3
+    if [ "$(count_of "$a")" -gt "${counted[$a]:-0}" ] && [ "$(count_of "$b")" -gt "${counted[$b]:-0}" ]; then
+        add_sample "$1" "$(ratio "$(last_of "$a")" "$(last_of "$b")")"
+    fi
+}
 for ((r = 1; r <= start_runs; r++)); do
+    for key in start:hourvex start:bareqt start:bareqttext start:hourvex0 start:hourvex1M; do counted[$key]=$(count_of "$key"); done
     start_once hourvex "$shared_display" hourvex
     start_once bareqt "$shared_display" bareqt
     start_once bareqttext "$shared_display" bareqt --text
@@ -578,6 +591,9 @@ for ((r = 1; r <= start_runs; r++)); do
     start_once hourvex0 "$shared_display" hourvex "$logs/0/hourvex.log"
     start_once hourvex1M "$shared_display" hourvex "$logs/1M/hourvex.log"
     start_once hourvex10M "$shared_display" hourvex "$logs/10M/hourvex.log"
+    pair pair:bare start:hourvex start:bareqt
+    pair pair:text start:hourvex start:bareqttext
+    pair pair:1M start:hourvex1M start:hourvex0
 done
 echo "Memory: $runs instances of each at once, read ${settle_seconds} s after each one's first map ..." >&2
 entries=()
@@ -776,17 +792,15 @@ budget() {
 }
 
 start_none=$(median start:hourvex)
-start_bare=$(median start:bareqt)
-start_text=$(median start:bareqttext)
 start_floor=$(median start:xfloor)
 start_0=$(median start:hourvex0)
-start_1M=$(median start:hourvex1M)
-ratio_bare=$(ratio "$start_none" "$start_bare")
-ratio_text=$(ratio "$start_none" "$start_text")
-ratio_1M=$(ratio "$start_1M" "$start_0")
+ratio_bare=$(median pair:bare)
+ratio_text=$(median pair:text)
+ratio_1M=$(median pair:1M)
 
 row "" median min max "ratio" "budget"
-table_rows+=("Start-up: fork to the first map of a top-level window (ms, $start_runs runs; peers $runs); fallback window, no tray")
+table_rows+=("Start-up: fork to the first map of a top-level window (ms, $start_runs runs; peers $runs); fallback window, no tray;")
+table_rows+=("  the ratios are medians of each round's ratio, the programs of a round started one after the other")
 figure_row "  Hourvex, no log" start:hourvex "%.1f" "÷ bare Qt $ratio_bare" \
     "≤ 1.1 × bare Qt: $(budget "Start-up ÷ bare Qt" "$ratio_bare" 1.1)"
 row "" "" "" "" "÷ with text $ratio_text" \
