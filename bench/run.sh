@@ -908,6 +908,3 @@ echo "Font caches: one per program, made before timing; ${stale:+stale at the en
 echo "The whole run took $((SECONDS / 60)) min $((SECONDS % 60)) s."
 echo
 for line in "${table_rows[@]}"; do echo "$line"; done
-
-# The report's figures over large logs, in rows of the same form (bench/report.sh).
-bash "$bench/report.sh" --runs "$runs" --hourvex "$hourvex" || echo "bench/report.sh failed" >&2
