@@ -55,6 +55,7 @@ struct WindowRecord {
     std::string className;
     WindowProcedure procedure = nullptr;
     std::string text;
+    std::string iconTip;
     DWORD style = 0;
     RECT outer{};
     bool visible = false;

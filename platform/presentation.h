@@ -32,6 +32,7 @@ struct WindowInfo {
     HWND handle = nullptr;
     std::string className;
     std::string text;
+    std::string iconTip;   // what pointing at the icon shows; empty: the text
     DWORD style = 0;
     RECT outer{};          // the rectangle given to CreateWindow (the presentation may move it)
     bool visible = false;

@@ -338,6 +338,11 @@ BOOL IsWindow(HWND window);
 // Sets the window text (NULL: empty), which the presentation shows as the tooltip or the
 // fallback window's caption. FALSE for no window.
 BOOL SetWindowText(HWND window, LPCSTR text);
+// Sets what a person sees when pointing at the window shown as an icon: the tray icon's
+// tooltip and the line under the fallback window, in place of the window text (NULL or
+// empty: the window text again). The window text, its caption, is left as it is. FALSE for
+// no window.
+BOOL SetIconTip(HWND window, LPCSTR text);
 // Copies at most size - 1 bytes of the window text, never cutting a character, always
 // terminated (for size > 0). Returns the count copied; 0 and an empty text for no window.
 int GetWindowText(HWND window, LPSTR buffer, int size);

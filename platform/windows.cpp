@@ -147,6 +147,16 @@ BOOL SetWindowText(HWND window, LPCSTR text) {
     return TRUE;
 }
 
+BOOL SetIconTip(HWND window, LPCSTR text) {
+    WindowRecord* w = FindWindow(window);
+    if (!w) return FALSE;
+    std::string tip = text ? text : "";
+    if (tip == w->iconTip) return TRUE;
+    w->iconTip = std::move(tip);
+    Shown().WindowChanged(window);
+    return TRUE;
+}
+
 int GetWindowText(HWND window, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
     WindowRecord* w = FindWindow(window);
@@ -250,6 +260,7 @@ WindowInfo GetWindowInfo(HWND window) {
     info.handle = w->handle;
     info.className = w->className;
     info.text = w->text;
+    info.iconTip = w->iconTip;
     info.style = w->style;
     info.outer = w->outer;
     info.visible = w->visible;

@@ -2,12 +2,17 @@
 // after start-up reaches the program here as a message.
 #include "window/window.h"
 
+#include <cstring>
+
 #include "dialogs/dialogs.h"
 #include "help/help.h"
 #include "logfiles/logfiles.h"
 #include "timing/timing.h"
 
 namespace {
+
+// The window text: the program's name, " -- " and the log's name.
+constexpr int TIP_SIZE = 8 + 4 + 144;
 
 void OnCreate(HWND window) {
     ReadIntlSettings();
@@ -23,12 +28,28 @@ void OnCreate(HWND window) {
     }
 }
 
+// Pointing at the clock answers "how long?": "Hourvex -- 01:15 running -- work.log". It
+// follows each repaint of the face, so it costs no wake-up of its own; the window text
+// (the program's name and the log's) is its tail.
+void ShowElapsedTip(HWND window) {
+    char elapsed[SESSION_TEXT_SIZE];
+    FormatElapsed(elapsed);
+    char title[TIP_SIZE];
+    GetWindowText(window, title, sizeof title);
+    const std::size_t name = std::strlen(PROGRAM_NAME);
+    const char* log = std::strncmp(title, PROGRAM_NAME, name) == 0 ? title + name : "";
+    char tip[TIP_SIZE + SESSION_TEXT_SIZE + 16];
+    wsnprintf(tip, sizeof tip, "%s -- %s %s%s", PROGRAM_NAME, elapsed, Clock.running ? "running" : "stopped", log);
+    SetIconTip(window, tip);
+}
+
 void OnPaint(HWND window) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     SetBkMode(dc, TRANSPARENT);
     SetBkColor(dc, CLOCK_BACKGROUND);
     PaintClockFace(dc);
+    ShowElapsedTip(window);
     EndPaint(window, &ps);
 }
 

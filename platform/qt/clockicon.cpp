@@ -104,14 +104,17 @@ bool MiniWindow::event(QEvent* event) {
     return handled;
 }
 
-// Until the presentation has loaded its font, right after the first map, the window is the
-// face alone; then the text comes in below it.
+// The window manager shows the window text as the title; the line under the face and the
+// tooltip say how long the session has run. Until the presentation has loaded its font,
+// right after the first map, the window is the face alone; then the text comes in below it.
 void MiniWindow::Refresh() {
-    QString text = QString::fromStdString(platform::GetWindowInfo(window_).text);
+    platform::WindowInfo info = platform::GetWindowInfo(window_);
+    QString title = QString::fromStdString(info.text);
+    QString text = QString::fromStdString(info.iconTip.empty() ? info.text : info.iconTip);
+    if (title != windowTitle()) setWindowTitle(title);
     bool withText = desk_.FontLoaded();
     if (text != text_ || width() < FACE || withText != textShown_) {
         text_ = text;
-        setWindowTitle(text_);
         setToolTip(text_);
         QSize size(FACE, FACE);
         if (withText) {
@@ -304,7 +307,8 @@ QPixmap TrayClock::Picture(const QSize& device) const {
 void TrayClock::Refresh() {
     // The engine reads the pixels when the tray paints; a new icon makes it paint.
     icon_.setIcon(QIcon(new FaceIconEngine(this)));
-    icon_.setToolTip(QString::fromStdString(platform::GetWindowInfo(window_).text));
+    platform::WindowInfo info = platform::GetWindowInfo(window_);
+    icon_.setToolTip(QString::fromStdString(info.iconTip.empty() ? info.text : info.iconTip));
 }
 
 }  // namespace desktop

@@ -396,3 +396,38 @@ TEST_F(DesktopTest, ClockMovesBetweenTheTrayAndTheFallbackWindowAsTheTrayComesAn
 
 }  // namespace
 }  // namespace qt_test
+
+namespace qt_test {
+namespace {
+
+// The tip the program sets is the tray's tooltip and the fallback window's text line and
+// tooltip; the window text stays the fallback window's title.
+TEST_F(DesktopTest, IconTipIsTheTooltipAndTheFallbackWindowsLine) {
+    HWND clock = nullptr;
+    const QString tip = "Hourvex -- 01:15 running -- work.log";
+    Then("set the tip", [&] { SetIconTip(clock, tip.toUtf8().constData()); });
+    Then("in the fallback window", [&] {
+        desktop::MiniWindow* mini = desk.MiniWindowOf(clock);
+        EXPECT_EQ(mini->toolTip(), tip);
+        EXPECT_EQ(mini->windowTitle(), "Test clock");
+        QFontMetrics metrics(mini->font());
+        EXPECT_GE(mini->width(), std::min(metrics.horizontalAdvance(tip), 3 * desktop::MiniWindow::FACE))
+            << "the line has room for the tip";
+        desk.SetTrayAvailable(true);
+    });
+    Then("in the tray", [&] {
+        EXPECT_EQ(desk.TrayClockOf(clock)->Icon().toolTip(), tip);
+        SetIconTip(clock, nullptr);
+    });
+    Then("no tip: the window text", [&] {
+        EXPECT_EQ(desk.TrayClockOf(clock)->Icon().toolTip(), "Test clock");
+        DestroyWindow(clock);
+    });
+    Run([&] {
+        clock = MakeClock();
+        return MessageLoop();
+    });
+}
+
+}  // namespace
+}  // namespace qt_test
