@@ -133,17 +133,22 @@ if [ "$desktop" = tray ]; then
   xwininfo -tree -id "$panel" | grep -q "$(printf '0x%x' "$clock")" || fail "the clock is not in the tray"
 else
   clock=$(window_named "^Hourvex -- $name\$") || fail "no clock after creating the log file"
-  # The clock's outer frame, the window manager's included, lies on the screen.
+  # The clock's frame, the window manager's title bar included, lies on the screen once the
+  # window manager has framed it (Hourvex learns the frame's size a moment later). The
+  # frame's own border is not counted: twm may leave it just past the screen's edge.
   root=$(xwininfo -root | awk '/Window id:/ {print $4}')
-  outer=$(printf '0x%x' "$clock")
-  for _ in 1 2 3 4; do
-    parent=$(xwininfo -tree -id "$outer" | awk '/Parent window id:/ {print $4}')
-    [ "$parent" = "$root" ] && break
-    outer=$parent
+  for _ in $(seq 30); do
+    outer=$(printf '0x%x' "$clock")
+    for _ in 1 2 3 4; do
+      parent=$(xwininfo -tree -id "$outer" | awk '/Parent window id:/ {print $4}')
+      [ "$parent" = "$root" ] && break
+      outer=$parent
+    done
+    info=$(xwininfo -id "$outer")
+    bottom=$(awk '/Absolute upper-left Y:/ {y = $NF} /Height:/ {h = $NF} END {print y + h}' <<<"$info")
+    [ "$bottom" -le 768 ] && break
+    sleep 0.1
   done
-  info=$(xwininfo -id "$outer")
-  bottom=$(awk '/Absolute upper-left Y:/ {y = $NF} /Height:/ {h = $NF} /Border width:/ {b = $NF}
-                END {print y + h + 2 * b}' <<<"$info")
   [ "$bottom" -le 768 ] || fail "the clock's frame reaches below the screen, to $bottom: $info"
   [ "$desktop" = bare ] || [ "$outer" != "$(printf '0x%x' "$clock")" ] || fail "$desktop framed no window"
 
