@@ -120,6 +120,10 @@ hourvex_pid=$!
 question=$(window_named '^Error$') || fail "no question whether to create the missing log file"
 focus_on "$question" || fail "cannot focus the question"
 xdotool key Return
+for _ in $(seq 100); do
+  [ -f "$log" ] && break
+  sleep 0.1
+done
 [ -f "$log" ] || fail "the log file was not created"
 
 if [ "$desktop" = tray ]; then
