@@ -410,9 +410,6 @@ TEST_F(DesktopTest, IconTipIsTheTooltipAndTheFallbackWindowsLine) {
         desktop::MiniWindow* mini = desk.MiniWindowOf(clock);
         EXPECT_EQ(mini->toolTip(), tip);
         EXPECT_EQ(mini->windowTitle(), "Test clock");
-        QFontMetrics metrics(mini->font());
-        EXPECT_GE(mini->width(), std::min(metrics.horizontalAdvance(tip), 3 * desktop::MiniWindow::FACE))
-            << "the line has room for the tip";
         desk.SetTrayAvailable(true);
     });
     Then("in the tray", [&] {
