@@ -9,13 +9,13 @@
 # wanders. Runs on a private X server (Xvfb) of its own; exits 77 (skipped) only when none
 # can start.
 set -uo pipefail
+source "$(dirname "$0")/xserver.sh"
 
 hourvex=${1:?usage: log_comment.sh PATH_OF_HOURVEX [bare|twm|tray]}
 desktop=${2:-bare}
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED ($desktop): $*"; exit 1; }
 
-command -v Xvfb >/dev/null || skip "Xvfb is not installed (apt-get install xvfb)"
 command -v xdotool >/dev/null || fail "xdotool is not installed (apt-get install xdotool)"
 case $desktop in
   bare) ;;
@@ -35,21 +35,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of its own: Xvfb picks a free number and writes it to the file. No reset: a
-# server resets when its last client leaves (xdotool, say) and refuses connections meanwhile.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || skip "Xvfb could not start: $(tail -3 "$work/xvfb.log")"
-
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY SESSION_MANAGER
-export QT_QPA_PLATFORM=xcb
-export DBUS_SESSION_BUS_ADDRESS=disabled:
+start_private_display "$work"
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOURVEX_WININI="$work/win.ini"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 for _ in $(seq 50); do

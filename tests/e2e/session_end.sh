@@ -7,6 +7,7 @@
 #   session_end.sh PATH_OF_HOURVEX
 # Runs on a private X server (Xvfb) of its own; exits 77 (skipped) only when none can start.
 set -uo pipefail
+source "$(dirname "$0")/xserver.sh"
 
 hourvex=${1:?usage: session_end.sh PATH_OF_HOURVEX}
 skip() { echo "SKIPPED: $*"; exit 77; }
@@ -17,7 +18,6 @@ fail() {
 }
 case_name=setup run=
 
-command -v Xvfb >/dev/null || skip "Xvfb is not installed (apt-get install xvfb)"
 command -v xdotool >/dev/null || fail "xdotool is not installed (apt-get install xdotool)"
 
 work=$(mktemp -d)
@@ -30,21 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# -noreset: each run is a new client, and a server that resets as the last one leaves would
-# refuse the next for a moment.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || skip "Xvfb could not start: $(tail -3 "$work/xvfb.log")"
-
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY SESSION_MANAGER
-export QT_QPA_PLATFORM=xcb
-export DBUS_SESSION_BUS_ADDRESS=disabled:
+start_private_display "$work"
 
 # Waits (bounded, for a busy machine) for a visible window of this Hourvex whose name matches;
 # prints its id.

@@ -7,6 +7,7 @@
 # Runs on a private X server (Xvfb) of its own; exits 77 (skipped) when none can start or
 # libfaketime is not installed.
 set -uo pipefail
+source "$(dirname "$0")/xserver.sh"
 
 hourvex=${1:?usage: sleep_question.sh PATH_OF_HOURVEX}
 skip() { echo "SKIPPED: $*"; exit 77; }
@@ -25,7 +26,6 @@ library=$(faketime_library) || skip "libfaketime is not installed (apt-get insta
 preload="$library"
 asan=$(ldd "$hourvex" 2>/dev/null | awk '/libasan/ { print $3; exit }')
 [ -n "$asan" ] && preload="$asan:$library"
-command -v Xvfb >/dev/null || skip "Xvfb is not installed (apt-get install xvfb)"
 command -v xdotool >/dev/null || fail "xdotool is not installed (apt-get install xdotool)"
 
 work=$(mktemp -d)
@@ -39,19 +39,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || skip "Xvfb could not start: $(tail -3 "$work/xvfb.log")"
-
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY SESSION_MANAGER FAKETIME
-export QT_QPA_PLATFORM=xcb
-export DBUS_SESSION_BUS_ADDRESS=disabled:
+start_private_display "$work"
+unset FAKETIME
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOURVEX_WININI="$work/win.ini"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 # Hundredths of an hour: the clock ticks every 36 seconds, so the first tick comes soon.
