@@ -582,15 +582,29 @@ pair() {
         add_sample "$1" "$(ratio "$(last_of "$a")" "$(last_of "$b")")"
     fi
 }
+# A start that follows the end of a Qt program meets the X server still tidying up after it,
+# so every other round runs in the opposite order: each program of a pair comes first as often.
+round=(
+    "hourvex hourvex"
+    "bareqt bareqt"
+    "bareqttext bareqt --text"
+    "xfloor xfloor"
+    "hourvex0 hourvex $logs/0/hourvex.log"
+    "hourvex1M hourvex $logs/1M/hourvex.log"
+    "hourvex10M hourvex $logs/10M/hourvex.log"
+)
 for ((r = 1; r <= start_runs; r++)); do
     for key in start:hourvex start:bareqt start:bareqttext start:hourvex0 start:hourvex1M; do counted[$key]=$(count_of "$key"); done
-    start_once hourvex "$shared_display" hourvex
-    start_once bareqt "$shared_display" bareqt
-    start_once bareqttext "$shared_display" bareqt --text
-    start_once xfloor "$shared_display" xfloor
-    start_once hourvex0 "$shared_display" hourvex "$logs/0/hourvex.log"
-    start_once hourvex1M "$shared_display" hourvex "$logs/1M/hourvex.log"
-    start_once hourvex10M "$shared_display" hourvex "$logs/10M/hourvex.log"
+    order=("${round[@]}")
+    if ((r % 2 == 0)); then
+        order=()
+        for ((i = ${#round[@]} - 1; i >= 0; i--)); do order+=("${round[i]}"); done
+    fi
+    for entry in "${order[@]}"; do
+        read -r key kind rest <<<"$entry"
+        # shellcheck disable=SC2086
+        start_once "$key" "$shared_display" "$kind" $rest
+    done
     pair pair:bare start:hourvex start:bareqt
     pair pair:text start:hourvex start:bareqttext
     pair pair:1M start:hourvex1M start:hourvex0
