@@ -113,7 +113,10 @@ void MiniWindow::Refresh() {
     QString text = QString::fromStdString(info.iconTip.empty() ? info.text : info.iconTip);
     if (title != windowTitle()) setWindowTitle(title);
     bool withText = desk_.FontLoaded();
+    const QSize before = size();
+    bool newLine = false;
     if (text != text_ || width() < FACE || withText != textShown_) {
+        newLine = true;
         text_ = text;
         setToolTip(text_);
         QSize size(FACE, FACE);
@@ -127,7 +130,12 @@ void MiniWindow::Refresh() {
         // Growing, it keeps its place (keepPlace, on the resize).
         setFixedSize(size);
     }
-    update();
+    // A new size repaints the whole window; a new line under the face (each minute, as the
+    // session runs) is painted and sent alone, at once, as the face's changed digits are.
+    if (size() != before)
+        update();
+    else if (newLine)
+        repaint(QRect(0, FACE, width(), height() - FACE));
 }
 
 // Painted and sent at once, not posted: a tick then wakes the program once, for its timer.
