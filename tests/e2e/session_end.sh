@@ -34,15 +34,7 @@ start_private_display "$work"
 
 # Waits (bounded, for a busy machine) for a visible window of this Hourvex whose name matches;
 # prints its id.
-window_named() {
-  local id
-  for _ in $(seq 300); do
-    id=$(xdotool search --all --onlyvisible --pid "$hourvex_pid" --name "$1" 2>/dev/null | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
+window_named() { window_of "$hourvex_pid" "$1" 300; }
 
 # A fresh folder, settings file and log for one run; starts Hourvex on it.
 start() {

@@ -50,18 +50,6 @@ printf '[Hourvex]\nFormat=hh.hh\n' >"$HOURVEX_WININI"
 clockfile="$work/faketime"
 echo "+0" >"$clockfile"
 
-# Waits (bounded, in tenths of a second) for a visible window of the process whose name
-# matches; prints its id.
-window_of() {
-  local id
-  for _ in $(seq "$3"); do
-    id=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
 start() {
   : >"$work/$1.log"
   LD_PRELOAD="$preload" FAKETIME_TIMESTAMP_FILE="$clockfile" FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \

@@ -1,5 +1,7 @@
-# xserver.sh — a private X server for one end-to-end script, sourced by it.
+# xserver.sh — a private X server for one end-to-end script, and its windows; sourced by it.
 #   start_private_display WORKDIR
+#   window_of PID NAME TRIES   waits (TRIES tenths of a second at most) for a visible window of
+#                              process PID whose name matches NAME; prints its id
 # Starts Xvfb, sets xvfb_pid (the script's cleanup ends it) and DISPLAY, and points Qt at it
 # with no session manager or D-Bus of the machine's. Skips the script (exit 77) when no server
 # can start.
@@ -22,4 +24,14 @@ start_private_display() {
   unset WAYLAND_DISPLAY SESSION_MANAGER
   export QT_QPA_PLATFORM=xcb
   export DBUS_SESSION_BUS_ADDRESS=disabled:
+}
+
+window_of() {
+  local id
+  for _ in $(seq "$3"); do
+    id=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
 }
