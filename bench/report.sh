@@ -113,8 +113,9 @@ make_sessions() {
 # The one-liner: minutes summed per date, hh:mm elapsed times only.
 awk_program='{ split($3, t, ":"); m[$1] += t[1] * 60 + t[2] } END { for (d in m) print d, m[d] / 60 }'
 
-declare -A samples=()
-add_sample() { samples[$1]="${samples[$1]:-} $2"; }
+# shellcheck source=samples.sh
+source "$bench/samples.sh"
+ratio_digits=1
 
 # measure KEY RUNS LIMIT COMMAND...: one warm-up run, then RUNS runs; wall seconds (the
 # clock around the run, less the time the same run of `true' takes: env, GNU time and timeout
@@ -144,24 +145,6 @@ measure() {
             'BEGIN { t = (b - a) / 1e9 - o; printf "%.4f", t < 0 ? 0 : t }')"
         add_sample "rss:$key" "$(tail -n1 "$work/time")"
     done
-}
-
-stats() {
-    tr ' ' '\n' <<<"${samples[$1]:-}" | grep -v '^$' | sort -g |
-        awk '{ v[NR] = $1 } END {
-            if (NR == 0) { print "- - - 0"; exit }
-            m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-            print m, v[1], v[NR], NR }'
-}
-median() { local s; s=$(stats "$1"); echo "${s%% *}"; }
-ratio() {
-    awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b + 0 == 0) print "-"; else printf "%.1f", a / b }'
-}
-at_least() {
-    awk -v v="$1" -v limit="$2" 'BEGIN { if (v == "-") print "-"; else print (v + 0 >= limit + 0 ? "ok" : "MISSED") }'
-}
-at_most() {
-    awk -v v="$1" -v limit="$2" 'BEGIN { if (v == "-") print "-"; else print (v + 0 <= limit + 0 ? "ok" : "MISSED") }'
 }
 
 row() { printf '%-42s %9s %9s %9s  %-22s %s\n' "$@"; }

@@ -457,28 +457,10 @@ end_run() {
 
 # ---- samples and the table ----------------------------------------------------------------
 
-declare -A samples=()
-add_sample() { samples[$1]="${samples[$1]:-} $2"; }
+# shellcheck source=samples.sh
+source "$bench/samples.sh"
 count_of() { local -a all=(${samples[$1]:-}); echo "${#all[@]}"; }
 last_of() { local all=${samples[$1]:-}; echo "${all##* }"; }
-
-# "MEDIAN MIN MAX COUNT" of a key's samples, or "- - - 0".
-stats() {
-    tr ' ' '\n' <<<"${samples[$1]:-}" | grep -v '^$' | sort -g |
-        awk '{ v[NR] = $1 } END {
-            if (NR == 0) { print "- - - 0"; exit }
-            m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-            print m, v[1], v[NR], NR }'
-}
-median() { local s; s=$(stats "$1"); echo "${s%% *}"; }
-
-ratio() {
-    awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b + 0 == 0) print "-"; else printf "%.2f", a / b }'
-}
-# ok or MISSED for a figure against a limit.
-mark() {
-    awk -v v="$1" -v limit="$2" 'BEGIN { if (v == "-" || limit == "-") print "-"; else print (v + 0 <= limit + 0 ? "ok" : "MISSED") }'
-}
 
 table_rows=()
 row() { table_rows+=("$(printf '%-42s %9s %9s %9s  %-22s %s' "$@")"); }
@@ -800,7 +782,7 @@ fi
 # with --repeat the run also hands it to the summary.
 budget() {
     local verdict
-    verdict=$(mark "$2" "$3")
+    verdict=$(at_most "$2" "$3")
     [ -z "${HOURVEX_BENCH_BUDGETS:-}" ] || printf '%s\t%s\t≤ %s\t%s\n' "$1" "$2" "$3" "$verdict" >>"$HOURVEX_BENCH_BUDGETS"
     echo "$verdict"
 }
