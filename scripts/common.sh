@@ -22,8 +22,11 @@ install_missing() {
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null \
-      || { apt-get update >/dev/null && apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null; }
+    # Another install (a second build, the desktop's updater) holds the lock for a while: wait
+    # for it rather than fail.
+    local apt=(apt-get -o DPkg::Lock::Timeout=900)
+    "${apt[@]}" install -y --no-install-recommends "${missing[@]}" >/dev/null \
+      || { "${apt[@]}" update >/dev/null && "${apt[@]}" install -y --no-install-recommends "${missing[@]}" >/dev/null; }
   else
     echo "Missing packages. Run:"
     echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}"
