@@ -88,6 +88,11 @@ LineRead ReadLogLine(LogReading* reading, const char* line, std::size_t length, 
 
 // ---- totals.cpp: sessions summed by period -----------------------------------------------------
 
+// Writes the decimal digits of value at p, with zeros in front up to `digits` (at most 20
+// digits and the zeros); returns where they end. Every number of the report, its labels' and
+// its rows', is written by this one hand.
+char* PutDigits(char* p, std::uint64_t value, int digits = 1);
+
 enum class Grouping { Day, Week, Month, Comment };
 
 struct Total {

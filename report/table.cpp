@@ -36,13 +36,8 @@ std::uint64_t Size(std::int64_t seconds) {
 
 // Appends the digits of value, at least `digits` of them.
 void AppendNumber(std::string& text, std::uint64_t value, int digits = 1) {
-    char reversed[24];
-    int count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0 || count < digits);
-    while (count > 0) text += reversed[--count];
+    char digitsText[24];
+    text.append(digitsText, PutDigits(digitsText, value, digits));
 }
 
 // The texts of one row's numbers, made into one buffer that every row reuses.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 constexpr const char* WEEKDAY_NAMES[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
@@ -29,27 +28,14 @@ std::int64_t PeriodKey(Grouping grouping, DayNumber day) {
     return day;
 }
 
-// The digits of a value of 0 to 9999, at least `digits` of them, at p; where they end. A
-// table of years of days makes one label a row, twice: formatted by hand, it costs nothing
-// beside the reading.
-char* PutDigits(char* p, int value, int digits) {
-    char reversed[12];
-    int count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0 || count < digits);
-    while (count > 0) *p++ = reversed[--count];
-    return p;
-}
-
 char* PutText(char* p, const char* text) {
     while (*text) *p++ = *text++;
     return p;
 }
 
 // Into a buffer of at least 32 bytes: "2026-12-21 Mon", "2026-W52" or "2026-12". Years run from
-// 0 to 9999, as four digits of a date picture hold them.
+// 0 to 9999, as four digits of a date picture hold them. A table of years of days makes one
+// label a row, twice: made by hand, it costs nothing beside the reading.
 void MakePeriodLabel(Grouping grouping, std::int64_t key, char* label) {
     char* p = label;
     switch (grouping) {
@@ -88,6 +74,18 @@ void Add(Total* total, std::int64_t seconds) {
 }
 
 }  // namespace
+
+char* PutDigits(char* p, std::uint64_t value, int digits) {
+    char reversed[20];
+    int count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (; digits > count; --digits) *p++ = '0';
+    while (count > 0) *p++ = reversed[--count];
+    return p;
+}
 
 void StartTotals(ReportTotals* totals, Grouping grouping) {
     totals->grouping = grouping;
