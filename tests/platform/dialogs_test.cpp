@@ -1,6 +1,6 @@
 // dialogs_test.cpp — modal dialogs and message boxes: templates, controls, the owner's
 // disabling, and the loop that keeps timers running while they are open.
-#include "tests/platform/harness.h"
+#include "tests/harness/harness.h"
 
 #include <gtest/gtest-spi.h>
 
@@ -200,7 +200,7 @@ TEST_F(DialogTest, AQuitInsideTheDialogEndsItAndTheOuterLoop) {
 TEST_F(DialogTest, AMessageBoxFromATimerInsideTheDialogIsTheOneAnswered) {
     HWND owner = nullptr;
     int inner = 0;
-    Recorded.answer = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    Recorded.window = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message != WM_TIMER) return std::nullopt;
         KillTimer(owner, 1);
         inner = MessageBox(platform::ActiveDialog(), "Save now?", "Notice", MB_YESNO);

@@ -1,6 +1,6 @@
 // gdi_test.cpp — drawing on a window's pixels: clipping of fills, erasing with the class brush,
 // brushes in use, scrolling pixels and text, scroll bars, icons and strings.
-#include "tests/platform/harness.h"
+#include "tests/harness/harness.h"
 
 #include <cstring>
 

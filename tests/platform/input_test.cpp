@@ -1,6 +1,6 @@
 // input_test.cpp — what a person's input turns into: the messages each input call posts or
 // sends, and the refusals while a window is disabled.
-#include "tests/platform/harness.h"
+#include "tests/harness/harness.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ const InputRow kInputRows[] = {
 
 TEST_F(InputTest, InputReachesAnEnabledWindowOnly) {
     // Recorded, not acted on: a close would take the window away before the check.
-    Recorded.answer = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    Recorded.window = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_SYSCOMMAND) return 0;
         return std::nullopt;
     };
@@ -77,7 +77,7 @@ TEST_F(InputTest, SessionEndClosesEveryOpenBoxAsDismissedAndTheRequestWaitsInThe
         [&] {
             // A question whose loop opens an error message, as a tick may while it is asked.
             PostMessage(window, WM_USER, 0, 0);
-            Recorded.answer = [&](HWND w, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            Recorded.window = [&](HWND w, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
                 if (message == WM_USER) inner = MessageBox(w, "Error", nullptr, MB_ICONEXCLAMATION);
                 return std::nullopt;
             };

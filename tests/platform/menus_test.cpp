@@ -1,6 +1,6 @@
 // menus_test.cpp — the system menu: the platform's items, building a command menu from it,
 // marks and greying, and which choices reach the window.
-#include "tests/platform/harness.h"
+#include "tests/harness/harness.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ TEST_F(MenuTest, CloseFromTheMenuReachesWmCloseAndDestroysTheWindow) {
     HWND window = MakeWindow();
     scripted::Script script;
     script.Choose(static_cast<UINT>(SC_CLOSE), [&] { return window; });
-    harness::Recorded.answer = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    harness::Recorded.window = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_DESTROY) PostQuitMessage(3);
         return std::nullopt;
     };

@@ -1,6 +1,6 @@
 // queue_test.cpp — the message queue and the timers: what GetMessage gives in which order, and
 // how timers are delivered, coalesced, killed and refused.
-#include "tests/platform/harness.h"
+#include "tests/harness/harness.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ TEST_F(QueueTest, ATimerLateByManyPeriodsGivesOneMessageAndCountsOnFromThen) {
 TEST_F(QueueTest, KillTimerDropsTheMessageOfADueTimer) {
     HWND window = MakeWindow();
     SetTimer(window, 1, 1000, nullptr);
-    Recorded.answer = [](HWND w, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    Recorded.window = [](HWND w, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_USER) {
             EXPECT_TRUE(KillTimer(w, 1));
         }
@@ -229,7 +229,7 @@ TEST_F(QueueTest, SetTimerRefusals) {
 }
 
 TEST_F(QueueTest, WmCreateAnsweringMinusOneDestroysTheWindow) {
-    Recorded.answer = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    Recorded.window = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_CREATE) return -1;
         return std::nullopt;
     };

@@ -8,17 +8,20 @@
 #include <QtWidgets/QGroupBox>
 
 #include "resources/resources.h"
-#include "tests/qt/desk.h"
+#include "tests/harness/desktop.h"
 
 namespace qt_test {
 namespace {
+
+using namespace harness;
+using DesktopTest = On<DesktopStage>;
 
 using desktop::DialogUnits;
 using desktop::DialogWindow;
 
 constexpr DWORD TYPE_MASK = 0x000F;
 
-DialogWindow* OpenDialog(const StepDesk& desk) { return desk.DialogWindowOf(platform::ActiveDialog()); }
+DialogWindow* OpenDialog(const DesktopStage& desk) { return desk.DialogWindowOf(platform::ActiveDialog()); }
 
 QRect ExpectedRect(const DialogControl& control, const DialogUnits& units) {
     QRect rect = units.Rect(control.x, control.y, control.width, control.height);
@@ -97,7 +100,7 @@ TEST_P(ProgramTemplates, ControlsStandWhereTheTemplatePutsThemInItsTabOrder) {
     });
     Run([&] {
         HWND clock = MakeClock();
-        DialogBox(nullptr, layout.name, clock, TestDialogProcedure);
+        DialogBox(nullptr, layout.name, clock, RecordingDialogProcedure);
         DestroyWindow(clock);
         return MessageLoop();
     });
@@ -135,7 +138,7 @@ TEST_F(DesktopTest, DialogStandsAtItsTemplatePositionFromTheClockAndWhollyOnTheS
         Run([&] {
             clock = MakeClock();
             if (!row.clock.isNull()) desk.MiniWindowOf(clock)->move(row.clock);
-            DialogBox(nullptr, "RADIOS", clock, TestDialogProcedure);
+            DialogBox(nullptr, "RADIOS", clock, RecordingDialogProcedure);
             DestroyWindow(clock);
             return MessageLoop();
         });
@@ -162,7 +165,7 @@ std::optional<BOOL> ChecksOneAndTwoOnly(HWND dialog, UINT message, WPARAM wParam
 }
 
 TEST_F(DesktopTest, RadioButtonClickReachesTheProcedureWhichAloneSetsTheMarks) {
-    Program.dialog = ChecksOneAndTwoOnly;
+    Recorded.dialog = ChecksOneAndTwoOnly;
     auto radio = [this](int index) { return qobject_cast<QRadioButton*>(OpenDialog(desk)->Control(index)); };
     auto marks = [&] { return std::vector<bool>{radio(1)->isChecked(), radio(2)->isChecked(), radio(3)->isChecked()}; };
     Then("the mark of WM_INITDIALOG shows", [&] { EXPECT_EQ(marks(), (std::vector<bool>{true, false, false})); });
@@ -189,7 +192,7 @@ TEST_F(DesktopTest, RadioButtonClickReachesTheProcedureWhichAloneSetsTheMarks) {
     int result = 0;
     Run([&] {
         HWND clock = MakeClock();
-        result = DialogBox(nullptr, "RADIOS", clock, TestDialogProcedure);
+        result = DialogBox(nullptr, "RADIOS", clock, RecordingDialogProcedure);
         DestroyWindow(clock);
         return MessageLoop();
     });
@@ -203,7 +206,7 @@ struct TypedTexts {
 
 TEST_F(DesktopTest, TypingReachesGetDlgItemTextAndANonScrollingFieldTakesOnlyWhatItShows) {
     TypedTexts read;
-    Program.dialog = [&read](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> std::optional<BOOL> {
+    Recorded.dialog = [&read](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> std::optional<BOOL> {
         if (message == WM_INITDIALOG) {
             SetDlgItemText(dialog, 111, "ab");
             return TRUE;
@@ -230,7 +233,7 @@ TEST_F(DesktopTest, TypingReachesGetDlgItemTextAndANonScrollingFieldTakesOnlyWha
     Then("press Enter in the first", [&] { QTest::keyClick(edit(1), Qt::Key_Return); });
     Run([&] {
         HWND clock = MakeClock();
-        DialogBox(nullptr, "TYPING", clock, TestDialogProcedure);
+        DialogBox(nullptr, "TYPING", clock, RecordingDialogProcedure);
         DestroyWindow(clock);
         return MessageLoop();
     });
@@ -244,7 +247,7 @@ TEST_F(DesktopTest, TypingReachesGetDlgItemTextAndANonScrollingFieldTakesOnlyWha
 // keeps only what fits, as a limited edit control of the program's era did.
 TEST_F(DesktopTest, LimitedFieldRefusesKeysWhenFullAndKeepsWhatFitsOfAnInsertion) {
     std::string read;
-    Program.dialog = [&read](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> std::optional<BOOL> {
+    Recorded.dialog = [&read](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> std::optional<BOOL> {
         if (message == WM_INITDIALOG) {
             SendDlgItemMessage(dialog, 110, EM_LIMITTEXT, 5, 0);
             return TRUE;
@@ -273,7 +276,7 @@ TEST_F(DesktopTest, LimitedFieldRefusesKeysWhenFullAndKeepsWhatFitsOfAnInsertion
     Then("press Enter", [&] { QTest::keyClick(edit(), Qt::Key_Return); });
     Run([&] {
         HWND clock = MakeClock();
-        DialogBox(nullptr, "TYPING", clock, TestDialogProcedure);
+        DialogBox(nullptr, "TYPING", clock, RecordingDialogProcedure);
         DestroyWindow(clock);
         return MessageLoop();
     });
@@ -295,7 +298,7 @@ TEST_F(DesktopTest, EnterEscapeAndFocusedButtonsGiveTheirCommands) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         platform::ResetPlatformState();
-        Program = TestProgram{};
+        Recorded = Recorder{};
         Then("press the key", [&] {
             QWidget* widget = OpenDialog(desk)->Control(row.focused);
             widget->setFocus();
@@ -304,7 +307,7 @@ TEST_F(DesktopTest, EnterEscapeAndFocusedButtonsGiveTheirCommands) {
         int result = 0;
         Run([&] {
             HWND clock = MakeClock();
-            result = DialogBox(nullptr, "TYPING", clock, TestDialogProcedure);
+            result = DialogBox(nullptr, "TYPING", clock, RecordingDialogProcedure);
             DestroyWindow(clock);
             return MessageLoop();
         });

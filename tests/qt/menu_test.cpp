@@ -6,10 +6,13 @@
 
 #include <algorithm>
 
-#include "tests/qt/desk.h"
+#include "tests/harness/desktop.h"
 
 namespace qt_test {
 namespace {
+
+using namespace harness;
+using DesktopTest = On<DesktopStage>;
 
 constexpr UINT CMD_START = 300, CMD_EDIT = 301, CMD_QUIT = 302;
 
@@ -55,7 +58,7 @@ void ExpectMirrors(QMenu* menu, HWND clock) {
 }
 
 TEST_F(DesktopTest, PopupMirrorsTheMenuAndFollowsItsChanges) {
-    Program.window = QuitsOnCommand;
+    Recorded.window = QuitsOnCommand;
     HWND clock = nullptr;
     auto menu = [this] { return desk.SystemMenu(); };
     Then("right-click the clock", [&] {
@@ -112,7 +115,7 @@ TEST_F(DesktopTest, EitherClickOpensTheMenuAtOnceBesideThePointerAndADoubleClick
         if (desk.SystemMenu()) desk.SystemMenu()->hide();
         DestroyWindow(clock);
     });
-    Program.window = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    Recorded.window = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_QUERYOPEN) return 0;
         return std::nullopt;
     };
@@ -167,7 +170,7 @@ TEST_F(DesktopTest, ClockDisabledByItsDialogOpensNoMenu) {
     });
     Run([&] {
         clock = MakeClockWithMenu();
-        DialogBox(nullptr, "RADIOS", clock, TestDialogProcedure);
+        DialogBox(nullptr, "RADIOS", clock, RecordingDialogProcedure);
         return MessageLoop();
     });
 }

@@ -2,10 +2,13 @@
 // which answer a click or a key gives; the box closes when the core has its answer.
 #include <QtTest/QTest>
 
-#include "tests/qt/desk.h"
+#include "tests/harness/desktop.h"
 
 namespace qt_test {
 namespace {
+
+using namespace harness;
+using DesktopTest = On<DesktopStage>;
 
 enum class Act { Enter, Escape, ClickSecond, LetterN, EscapeThenEnter };
 
@@ -31,7 +34,7 @@ TEST_F(DesktopTest, MessageBoxButtonsAndAnswers) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         platform::ResetPlatformState();
-        Program = TestProgram{};
+        Recorded = Recorder{};
         int answer = 0;
         Until("the box shows", [&] { return desk.OpenMessageBox() != nullptr; });
         Then("answer it", [&] {

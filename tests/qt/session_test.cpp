@@ -9,14 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/qt/desk.h"
+#include "tests/harness/desktop.h"
 
 namespace qt_test {
 namespace {
 
+using namespace harness;
+using DesktopTest = On<DesktopStage>;
+
 TEST_F(DesktopTest, SignalsThatComeTogetherAreEachARequestAndNoneEndsTheProcess) {
     desk.WatchSessionEnd();
-    Program.window = [&](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    Recorded.window = [&](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message != WM_QUERYENDSESSION) return std::nullopt;
         if (DeliveriesOf(WM_QUERYENDSESSION).size() == 3) DestroyWindow(window);
         return 1;
@@ -37,7 +40,7 @@ TEST_F(DesktopTest, SignalsThatComeTogetherAreEachARequestAndNoneEndsTheProcess)
 TEST_F(DesktopTest, ASignalClosesTheOpenQuestionAsCancelAndThenReachesTheWindow) {
     desk.WatchSessionEnd();
     int answer = 0;
-    Program.window = [&](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    Recorded.window = [&](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message == WM_USER) {
             answer = MessageBox(window, "Merge?", "Notice", MB_ICONEXCLAMATION | MB_YESNOCANCEL);
             return 0;
@@ -118,7 +121,7 @@ TEST_F(DesktopTest, TimerMessagesComeWhenDueNeverBefore) {
     constexpr UINT PERIOD_MS = 40;
     std::vector<std::int64_t> ticks;
     std::int64_t started = 0;
-    Program.window = [&](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    Recorded.window = [&](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message != WM_TIMER) return std::nullopt;
         ticks.push_back(desk.NowMilliseconds());
         if (ticks.size() == 3) DestroyWindow(window);

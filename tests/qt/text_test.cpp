@@ -1,9 +1,12 @@
 // text_test.cpp — text drawn by the desktop: into the window's pixels, only within the clip,
 // and leaving the pixels in the core's form.
-#include "tests/qt/desk.h"
+#include "tests/harness/desktop.h"
 
 namespace qt_test {
 namespace {
+
+using namespace harness;
+using DesktopTest = On<DesktopStage>;
 
 constexpr std::uint32_t HELP_GREEN = 0x00FF80;
 

@@ -8,10 +8,13 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSlider>
 
-#include "tests/qt/desk.h"
+#include "tests/harness/desktop.h"
 
 namespace qt_test {
 namespace {
+
+using namespace harness;
+using DesktopTest = On<DesktopStage>;
 
 constexpr COLORREF RED = RGB(255, 0, 0), BLUE = RGB(0, 0, 255), GREEN = RGB(0, 255, 0);
 
@@ -45,7 +48,7 @@ void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& global, Qt::Mou
 }
 
 TEST_F(DesktopTest, FallbackWindowShowsTheFaceFirstThenTheWindowTextBelowIt) {
-    Program.window = PaintsHalves;
+    Recorded.window = PaintsHalves;
     HWND clock = nullptr;
     Until("painted", [&] { return platform::GetFramebuffer(clock)->At(60, 60) == 0x0000FF; });
     Then("look at the window", [&] {
@@ -85,7 +88,7 @@ TEST_F(DesktopTest, FallbackWindowShowsTheFaceFirstThenTheWindowTextBelowIt) {
         return MessageLoop();
     });
     std::vector<UINT> closing;
-    for (const Delivery& d : Program.log)
+    for (const Delivery& d : Recorded.log)
         if (d.message == WM_SYSCOMMAND || d.message == WM_CLOSE || d.message == WM_DESTROY) closing.push_back(d.message);
     EXPECT_EQ(closing, (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
     EXPECT_EQ(DeliveriesOf(WM_SYSCOMMAND).at(0).wParam, SC_CLOSE);
@@ -319,7 +322,7 @@ namespace {
 // The tray's icon shows the clock's pixels one to one at whatever size the tray paints it,
 // once the core has painted at that size; the face is never scaled.
 TEST_F(DesktopTest, TrayIconShowsTheFaceAtTheTraysOwnSize) {
-    Program.window = PaintsHalves;
+    Recorded.window = PaintsHalves;
     HWND clock = nullptr;
     for (int size : {16, 22, 24, 48}) {
         Then("the tray paints at " + std::to_string(size), [&, size] {

@@ -136,6 +136,14 @@ Script& Script::JumpCalendar(std::int64_t seconds) {
     return *this;
 }
 
+Script& Script::AdvanceUntil(const std::string& what, std::function<bool()> condition,
+                             std::int64_t limitMilliseconds) {
+    Step step{"Until(" + what + ")", nullptr, std::max<std::int64_t>(limitMilliseconds, 0)};
+    step.until = std::move(condition);
+    steps_.push_back(std::move(step));
+    return *this;
+}
+
 Script& Script::Answer(int answer) {
     std::ostringstream d;
     d << "Answer(" << answer << ")";
@@ -277,6 +285,9 @@ struct Desk::Impl final : platform::Presentation {
     std::size_t nextStep = 0;
     bool advancing = false;
     std::int64_t advanceTarget = 0;
+    // The condition an AdvanceUntil step waits for, and the step's description.
+    std::function<bool()> until;
+    std::string untilStep;
     bool running = false;
     bool failed = false;
 
@@ -339,6 +350,8 @@ struct Desk::Impl final : platform::Presentation {
         if (!step.act) {
             advancing = true;
             advanceTarget = now + step.advanceMilliseconds;
+            until = step.until;
+            untilStep = where.str();
             return;
         }
         std::string failure;
@@ -368,6 +381,14 @@ struct Desk::Impl final : platform::Presentation {
                 Fail(m.str());
             }
             return;
+        }
+        if (until) {
+            if (until()) {
+                until = nullptr;
+                advancing = false;
+            } else if (!advancing) {
+                Fail(untilStep + ", failed: the condition did not hold in time; " + WhatIsOpen());
+            }
         }
         if (!advancing) RunStep();
         if (advancing) MoveClock(due);
@@ -567,12 +588,17 @@ int Desk::Run(const std::function<int()>& program, const Script& script) {
             d.failed = true;
             ADD_FAILURE() << m.str();
         }
+        if (d.until && !d.until()) {
+            d.failed = true;
+            ADD_FAILURE() << d.untilStep << ": the program ended before the condition held";
+        }
         if (!d.queuedAnswers.empty()) {
             d.failed = true;
             ADD_FAILURE() << d.queuedAnswers.size() << " queued answer(s) found no message box";
         }
     }
     d.advancing = false;
+    d.until = nullptr;
     d.queuedAnswers.clear();
     d.script = nullptr;
     // The run was a process: the next one starts without its windows, classes or timers,

@@ -43,6 +43,10 @@ public:
     // monotonic clock stands still, as across a suspend or a clock step. A timer that fell due
     // in the jump fires once, right after it, as it does when the computer wakes.
     Script& JumpCalendar(std::int64_t seconds);
+    // The clock moves as Advance moves it until the condition holds, checked each time the
+    // program waits for input; a condition that does not hold within the limit fails the run.
+    // The program may end while the condition holds.
+    Script& AdvanceUntil(const std::string& what, std::function<bool()> condition, std::int64_t limitMilliseconds);
     // Answers the open message box.
     Script& Answer(int answer);
     // Chooses a command of a window's system menu (the main window by default).
@@ -69,6 +73,7 @@ public:
         std::function<bool(std::string& failure)> act;   // false: the step failed
         std::int64_t advanceMilliseconds = 0;               // for Advance steps
         std::int64_t jumpMilliseconds = 0;                  // for JumpCalendar steps
+        std::function<bool()> until{};                      // for AdvanceUntil steps
     };
     const std::vector<Step>& Steps() const { return steps_; }
 
