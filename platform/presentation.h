@@ -198,11 +198,11 @@ void SettingsChanged();
 
 namespace platform {
 
-// The entry point's work, shared by every main(): makes the command line from the arguments
-// after the program name joined by single blanks and calls WinMain. A command line longer
-// than LOG_NAME_SIZE - 1 bytes (143, the capacity of the log name) is refused with the message box "The log
-// file name is too long." and the exit code 1, rather than cut to another file's name.
-// The presentation and the resources must be installed first.
-int RunWinMain(int argc, char** argv);
+// The entry point's work, shared by every main(): calls WinMain with a copy of the command line
+// (the program's own root makes it from the arguments). A command line longer than
+// LOG_NAME_SIZE - 1 bytes (143, the capacity of the log name) is refused with the message box
+// "The log file name is too long." and the exit code 1, rather than cut to another file's
+// name. The presentation and the resources must be installed first.
+int RunWinMain(const char* commandLine);
 
 }  // namespace platform

@@ -299,8 +299,8 @@ inline constexpr int FILE_CURRENT = 1;
 inline constexpr int FILE_END = 2;
 
 // ---------------------------------------------------------------------------------------------
-// The program's entry point. The program defines WinMain; the layer's main() calls it with the
-// command line (the arguments joined by single blanks) and exits with its result.
+// The program's entry point. The program defines WinMain; the layer's RunWinMain calls it with
+// the command line (the arguments joined by single blanks) and returns its result.
 // ---------------------------------------------------------------------------------------------
 
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);

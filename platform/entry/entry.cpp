@@ -1,11 +1,10 @@
-// entry.cpp — the work of every main(): the command line as the program expects it, then
-// WinMain.
+// entry.cpp — the work of every main(): the command line handed to WinMain, refused when the
+// program could not hold it.
 #include "platform/core.h"
 #include "platform/presentation.h"
 #include "platform/win.h"
 
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -16,19 +15,16 @@ char moduleInstance;
 
 namespace platform {
 
-int RunWinMain(int argc, char** argv) {
-    std::string joined;
-    for (int i = 1; i < argc && argv[i]; ++i) {
-        if (i > 1) joined += ' ';
-        joined += argv[i];
-    }
-    if (joined.size() >= static_cast<std::size_t>(LOG_NAME_SIZE)) {
+int RunWinMain(const char* commandLine) {
+    const std::size_t length = std::strlen(commandLine);
+    if (length >= static_cast<std::size_t>(LOG_NAME_SIZE)) {
         MessageBox(nullptr, LOG_NAME_TOO_LONG_TEXT, nullptr, MB_ICONEXCLAMATION);
         return 1;
     }
-    char commandLine[LOG_NAME_SIZE] = {};
-    std::memcpy(commandLine, joined.data(), joined.size());
-    const int code = WinMain(reinterpret_cast<HINSTANCE>(&moduleInstance), nullptr, commandLine, SW_SHOWNORMAL);
+    // WinMain may write its command line up to the log name's capacity.
+    char text[LOG_NAME_SIZE] = {};
+    std::memcpy(text, commandLine, length);
+    const int code = WinMain(reinterpret_cast<HINSTANCE>(&moduleInstance), nullptr, text, SW_SHOWNORMAL);
     // The program ends here: its locks go, with their files, whatever way the process leaves.
     core::ReleaseSessionLocks();
     return code;

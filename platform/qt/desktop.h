@@ -312,7 +312,7 @@ public:
     DesktopPresentation(const DesktopPresentation&) = delete;
     DesktopPresentation& operator=(const DesktopPresentation&) = delete;
 
-    // main() turns these on; tests may leave them off.
+    // RunClockOnDesktop turns these on; tests may leave them off.
     void WatchTray();
     void WatchSessionEnd();
     void WatchSettingsFile();
@@ -395,5 +395,13 @@ private:
     std::unique_ptr<TrayWatch> trayWatch_;
     std::unique_ptr<SettingsWatch> settingsWatch_;
 };
+
+// ---- application.cpp: the clock run on the desktop -----------------------------------------
+
+// Runs WinMain with the command line on the desktop's display, under a Qt application named
+// after the program and its version. The resources must be installed first. Leaves the
+// process with WinMain's exit code once the program ends (Qt's teardown is never waited for);
+// returns 1, having said why on standard error, only when no display can be reached.
+int RunClockOnDesktop(const char* programPath, const char* version, const char* commandLine);
 
 }  // namespace desktop

@@ -1,8 +1,7 @@
-// entry_test.cpp — the entry point hands WinMain the arguments joined by single blanks, and
-// refuses a command line too long for the log name rather than cut it to another file's name.
+// entry_test.cpp — the entry point hands WinMain its command line, and refuses one too long
+// for the log name rather than cut it to another file's name.
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,12 +22,9 @@ struct WinMainCall {
 
 WinMainCall lastCall;
 
-int RunWith(std::vector<std::string> arguments) {
+int RunWith(const std::string& commandLine) {
     lastCall = WinMainCall{};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    return platform::RunWinMain(static_cast<int>(arguments.size()), argv.data());
+    return platform::RunWinMain(commandLine.c_str());
 }
 
 }  // namespace
@@ -47,20 +43,11 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
 
 namespace {
 
-TEST(Entry, JoinsTheArgumentsBySingleBlanks) {
-    struct Row {
-        std::vector<std::string> arguments;
-        std::string commandLine;
-    } rows[] = {
-        {{"hourvex"}, ""},
-        {{"hourvex", "WORK.LOG"}, "WORK.LOG"},
-        {{"hourvex", "my", "work  log"}, "my work  log"},
-        {{"hourvex", std::string(143, 'a')}, std::string(143, 'a')},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(RunWith(row.arguments), 42);
+TEST(Entry, HandsWinMainTheCommandLineWhole) {
+    for (const std::string& commandLine : {std::string(), std::string("my work  log"), std::string(143, 'a')}) {
+        EXPECT_EQ(RunWith(commandLine), 42);
         EXPECT_TRUE(lastCall.called);
-        EXPECT_EQ(lastCall.commandLine, row.commandLine);
+        EXPECT_EQ(lastCall.commandLine, commandLine);
         EXPECT_TRUE(lastCall.instance);
         EXPECT_FALSE(lastCall.previous);
         EXPECT_EQ(lastCall.show, SW_SHOWNORMAL);
@@ -70,7 +57,7 @@ TEST(Entry, JoinsTheArgumentsBySingleBlanks) {
 TEST(Entry, RefusesACommandLineLongerThanTheLogName) {
     kernel_test::KernelPresentation desk;
     platform::ResetPlatformState();
-    EXPECT_EQ(RunWith({"hourvex", std::string(100, 'a'), std::string(43, 'b')}), 1);
+    EXPECT_EQ(RunWith(std::string(144, 'a')), 1);
     EXPECT_FALSE(lastCall.called);
     ASSERT_EQ(desk.boxes.size(), 1u);
     EXPECT_EQ(desk.boxes[0].text, "The log file name is too long.");

@@ -21,10 +21,7 @@ inline int RunHourvex(scripted::Desk& desk, const std::string& commandLine,
         [&] {
             ResetProgramState();
             platform::UseResources(ProgramResources);
-            std::string program = "hourvex";
-            std::string arguments = commandLine;
-            char* argv[] = {program.data(), arguments.data(), nullptr};
-            return platform::RunWinMain(commandLine.empty() ? 1 : 2, argv);
+            return platform::RunWinMain(commandLine.c_str());
         },
         script);
 }

@@ -153,5 +153,6 @@ int main(int argc, char** argv) {
     platform::UsePresentation(&presentation);
     ResetProgramState();
     platform::UseResources(ProgramResources);
-    return platform::RunWinMain(argc, argv);
+    // The soak names its log in one argument.
+    return platform::RunWinMain(argc > 1 ? argv[1] : "");
 }

@@ -1,0 +1,30 @@
+// app.h — the program's root: what its command line asks for, the jobs answered on standard
+// output without a display, and the clock that everything else is.
+#pragma once
+
+#include <string>
+
+// ---- commandline.cpp: the arguments read ----------------------------------------------------
+
+// What the arguments ask for. Every argument that is no option is a word of the log file's
+// name, so an option misspelt is refused rather than taken for a file to create.
+struct CommandLine {
+    enum Job { Clock, Report, Help, Version, Refused } job = Clock;
+    const char* refused = nullptr;   // the first unknown option
+    // The text WinMain takes whole as the log file's name: the words after the program's name
+    // that are no options, joined by single blanks.
+    std::string text;
+    // The report's own arguments, after --report.
+    int reportCount = 0;
+    char** reportArguments = nullptr;
+};
+
+// --report as the first argument hands all the others to the report, which reads its own
+// options; otherwise --help, --version and -- are the options, and -- ends them.
+CommandLine ReadCommandLine(int argc, char** argv);
+
+// ---- jobs.cpp: what is answered without a display -------------------------------------------
+
+// Every job but the clock: needs no display and loads nothing of the desktop. Returns the
+// exit code.
+int RunCommandLineJob(const CommandLine& line);

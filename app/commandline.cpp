@@ -1,0 +1,42 @@
+// commandline.cpp — the arguments, read once: the job they ask for and the one command line
+// the program takes as its log file's name.
+#include "app/app.h"
+
+#include <cstring>
+
+CommandLine ReadCommandLine(int argc, char** argv) {
+    CommandLine line;
+    if (argc >= 2 && std::strcmp(argv[1], "--report") == 0) {
+        line.job = CommandLine::Report;
+        line.reportCount = argc - 2;
+        line.reportArguments = argv + 2;
+        return line;
+    }
+    bool options = true;
+    bool help = false, version = false, firstWord = true;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (options && std::strcmp(argument, "--") == 0) {
+            options = false;
+        } else if (options && argument[0] == '-') {
+            if (std::strcmp(argument, "--help") == 0) {
+                help = true;
+            } else if (std::strcmp(argument, "--version") == 0) {
+                version = true;
+            } else if (line.refused == nullptr) {
+                line.refused = argument;
+            }
+        } else {
+            if (!firstWord) line.text += ' ';
+            line.text += argument;
+            firstWord = false;
+        }
+    }
+    if (line.refused != nullptr)
+        line.job = CommandLine::Refused;
+    else if (help)
+        line.job = CommandLine::Help;
+    else if (version)
+        line.job = CommandLine::Version;
+    return line;
+}
