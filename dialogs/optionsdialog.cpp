@@ -10,6 +10,7 @@
 #include "program/program.h"
 #include "resources/ids.h"
 #include "settings/settings.h"
+#include "suffix/suffix.h"
 #include "timing/timing.h"
 
 PendingChoices Pending;

@@ -1,5 +1,5 @@
-// logfile.cpp — the log file and the incremental log file: the suffix rule, the incremental log
-// file rewritten atomically and read back, and the closing line appended to the log.
+// logfile.cpp — the log file and the incremental log file: the incremental log file named,
+// rewritten atomically and read back, and the closing line appended to the log.
 #include "logfiles/logfiles.h"
 
 #include <algorithm>
@@ -7,15 +7,10 @@
 #include <cstring>
 
 #include "platform/utf8.h"
+#include "suffix/suffix.h"
 #include "timing/timing.h"
 
 namespace {
-
-constexpr const char* INCREMENTAL_SUFFIX = "ILF";
-// The suffix of the incremental log file's temporary (see TemporaryName).
-constexpr const char* TEMPORARY_SUFFIX = "ILF~";
-// Only the last five characters are looked at: room for a '.' and a suffix of up to four.
-constexpr int SUFFIX_WINDOW = 5;
 
 constexpr std::size_t TOKEN_BYTES = INCREMENTAL_TOKEN_SIZE - 1;
 constexpr std::size_t COMMENT_BYTES = COMMENT_SIZE - 1;
@@ -37,19 +32,6 @@ constexpr const char* HAND_DELIMITERS = " \t\r\n";
 constexpr int LAST_LINE_READ_BYTES = LOG_LINE_SIZE;
 
 using platform::IsContinuationByte;
-
-// The position of the '.' that starts the name's suffix, or -1. Counts characters, not
-// bytes, so a suffix in another script is found like a Latin one; a '.' is never part of a
-// multi-byte character, so every '.' met is a real one.
-int SuffixDot(const char* name) {
-    int position = static_cast<int>(std::strlen(name));
-    for (int examined = 0; examined < SUFFIX_WINDOW && position > 0; ++examined) {
-        --position;
-        while (position > 0 && IsContinuationByte(name[position])) --position;
-        if (name[position] == '.') return position;
-    }
-    return -1;
-}
 
 // The length of text[0..length) without an incomplete character at its end (a read that
 // stopped inside one).
@@ -91,13 +73,6 @@ void ReportLogNotSaved(HWND window) {
 }
 
 }  // namespace
-
-int LogNameAcceptable(const char* name) {
-    int dot = SuffixDot(name);
-    if (dot < 0) return 1;
-    const char* suffix = name + dot + 1;
-    return strcmpi(suffix, INCREMENTAL_SUFFIX) != 0 && strcmpi(suffix, TEMPORARY_SUFFIX) != 0;
-}
 
 void MakeIncrementalName() {
     const char* name = Names.logName;

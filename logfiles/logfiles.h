@@ -28,13 +28,6 @@ extern SessionNames Names;
 
 // ---- logfile.cpp: the two files -------------------------------------------------------------
 
-// 0 when the name's suffix is ILF, or ILF~ (the incremental log file's temporary, which the
-// first autosave would overwrite), in any letter case; 1 otherwise.
-int LogNameAcceptable(const char* name);
-// The message for a refused name, filled with the name and the program's name.
-inline constexpr char SUFFIX_REFUSAL_FORMAT[] =
-    "The log file name \"%s\" has the same suffix as %s's Incremental Log Files. "
-    "Please choose another name.";
 // incrementalName = logName with its suffix replaced by (or extended with) ILF.
 void MakeIncrementalName();
 // Replaces the incremental log file with the current session's line; 0 or -1 (the old file

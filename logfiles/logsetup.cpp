@@ -9,6 +9,7 @@
 #include "platform/utf8.h"
 #include "program/program.h"
 #include "settings/settings.h"
+#include "suffix/suffix.h"
 #include "timing/timing.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "logfiles/logfiles.h"
+#include "suffix/suffix.h"
 #include "tests/fuzz/scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,6 +2,7 @@
 // incremental name, and what each file holds byte for byte.
 #include "logfiles/logfiles.h"
 #include "platform/testing.h"
+#include "suffix/suffix.h"
 #include "tests/program/fixture.h"
 #include "tests/scripted/scripted.h"
 #include "timing/timing.h"
