@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* USAGE =
     "Usage: hourvex [--] [LOGFILE]\n"
-    "       hourvex --report [OPTIONS] [LOGFILE]\n"
+    "       hourvex --report [OPTIONS] [LOGFILE...]\n"
     "A personal time logger: a small clock face that counts the time of the session.\n"
     "When the session ends it appends one line (date, time, elapsed time, comment) to LOGFILE.\n"
     "\n"

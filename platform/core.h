@@ -162,6 +162,8 @@ struct CoreState {
     std::vector<HWND> openDialogs;           // innermost last
     std::vector<MessageBoxRecord> openBoxes; // innermost last
     int boxSerial = 0;
+
+    std::string profileFile;   // UseProfileFile's; empty: the environment chooses
 };
 
 // What stays installed across ResetPlatformState.

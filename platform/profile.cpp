@@ -240,6 +240,7 @@ bool ValidNames(std::string_view section, std::string_view key) {
 namespace platform {
 
 std::string ProfilePath() {
+    if (!core::State().profileFile.empty()) return core::State().profileFile;
     const char* explicitPath = std::getenv("HOURVEX_WININI");
     if (explicitPath && *explicitPath) return explicitPath;
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -357,6 +358,8 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
     const std::string replaced = platform::core::WithProfileValue(bytes, section, key, value);
     return ReplaceFile(path, replaced, existed ? &previous : nullptr) ? TRUE : FALSE;
 }
+
+void UseProfileFile(LPCSTR name) { platform::core::State().profileFile = name ? name : ""; }
 
 int GetProfileFileName(LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;

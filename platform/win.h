@@ -618,6 +618,11 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 // The settings file's name as the profile calls use it now, for messages: at most size - 1
 // bytes, never cutting a character, always terminated. Returns the count stored.
 int GetProfileFileName(LPSTR buffer, int size);
+// Makes the profile calls use the settings file `name` from now on, in place of the choice
+// above, for the rest of the process (NULL or empty: that choice again), so that a log
+// another machine wrote is read with that machine's settings. Nothing is read or checked
+// here: a file that is missing reads as one with no keys, as above.
+void UseProfileFile(LPCSTR name);
 
 // ---------------------------------------------------------------------------------------------
 // The user's locale: the facts of the settings file's [intl] section (date order, separators,

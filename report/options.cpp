@@ -62,13 +62,17 @@ const char* OptionValue(const char* name, int argc, char** argv, int* index, boo
 }  // namespace
 
 int ParseReportOptions(int argc, char** argv, DayNumber today, ReportOptions* options, std::FILE* errors) {
-    *options = ReportOptions{Grouping::Day, INT_MIN, INT_MAX, false, false, nullptr};
+    *options = ReportOptions{};
+    options->from = INT_MIN;
+    options->to = INT_MAX;
     bool optionsEnded = false;
+    const char* settingsFile = nullptr;
+    bool settingsUsed = true;   // by a log named after the last --settings
     for (int i = 0; i < argc; ++i) {
         const char* argument = argv[i];
         if (optionsEnded || argument[0] != '-' || argument[1] == '\0') {
-            if (options->logName) return Refuse(errors, "only one log file can be given; also", argument);
-            options->logName = argument;
+            options->logs.push_back(LogToRead{argument, settingsFile});
+            settingsUsed = true;
             continue;
         }
         bool missing = false;
@@ -94,12 +98,20 @@ int ParseReportOptions(int argc, char** argv, DayNumber today, ReportOptions* op
             if (!ReadIsoDate(date, &options->from)) return Refuse(errors, "--from takes a date as YYYY-MM-DD, not", date);
         } else if (const char* date = OptionValue("--to", argc, argv, &i, &missing)) {
             if (!ReadIsoDate(date, &options->to)) return Refuse(errors, "--to takes a date as YYYY-MM-DD, not", date);
+        } else if (const char* file = OptionValue("--settings", argc, argv, &i, &missing)) {
+            if (!*file) return Refuse(errors, "--settings takes the name of a settings file", nullptr);
+            settingsFile = file;
+            settingsUsed = false;
         } else if (missing) {
             return Refuse(errors, "a value is missing after", argument);
         } else {
             return Refuse(errors, "unknown option", argument);
         }
     }
+    // Options may stand anywhere else, so a --settings with no log after it would silently
+    // read nothing with the settings asked for.
+    if (!settingsUsed)
+        return Refuse(errors, "no log file follows --settings", settingsFile);
     if (options->from > options->to) return Refuse(errors, "the first day comes after the last", nullptr);
     return 0;
 }

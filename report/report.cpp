@@ -14,14 +14,17 @@
 namespace {
 
 constexpr const char* REPORT_USAGE =
-    "Usage: hourvex --report [OPTIONS] [LOGFILE]\n"
-    "Totals of the sessions in LOGFILE (by default the Default Log File of the settings),\n"
-    "read with the date, time and decimal settings that wrote them.\n"
+    "Usage: hourvex --report [OPTIONS] [LOGFILE...]\n"
+    "Totals of the sessions in the LOGFILEs together (by default the Default Log File of the\n"
+    "settings), read with the date, time and decimal settings that wrote them. A line that\n"
+    "stands in several of the logs (a copied log) counts once.\n"
     "\n"
     "  --by day|week|month|comment  one row per day (the default), ISO week, month or comment\n"
     "  --from DATE, --to DATE       only sessions started on these days (YYYY-MM-DD, inclusive)\n"
     "  --today, --week, --month     only today, this week (Monday to Sunday), this month\n"
     "  --csv                        comma-separated values: period,sessions,seconds,hours\n"
+    "  --settings FILE              read the LOGFILEs named after it with the settings in FILE\n"
+    "                               (another machine's), up to the next --settings\n"
     "  --help                       show this text and exit\n"
     "\n"
     "Exit status: 0 when a session was read, 1 when none was, 2 for bad options or a log that\n"
@@ -41,6 +44,7 @@ struct LogPass {
     const ReportOptions* options;
     ReportTotals* totals;
     std::FILE* errors;
+    LineCopies* copies;        // NULL when only one log is read
     std::int64_t lineNumber;
     std::int64_t sessions;     // read, in the days asked for or not
     std::int64_t unreadable;
@@ -58,7 +62,9 @@ void TakeLine(LogPass* pass, const char* line, std::size_t length) {
     switch (ReadLogLine(pass->reading, line, length, &session)) {
     case LineRead::Session:
         ++pass->sessions;
-        if (session.day >= pass->options->from && session.day <= pass->options->to) AddSession(pass->totals, session);
+        if (session.day < pass->options->from || session.day > pass->options->to) return;
+        if (pass->copies && !CountLineOnce(pass->copies, std::string_view(line, length))) return;
+        AddSession(pass->totals, session);
         return;
     case LineRead::Blank: return;
     case LineRead::Unreadable: NoteUnreadable(pass); return;
@@ -127,6 +133,18 @@ int ReadWholeLog(LogPass* pass) {
     return 0;
 }
 
+bool Readable(const char* settingsFile, std::FILE* errors) {
+    OFSTRUCT info;
+    const HFILE file = OpenFile(settingsFile, &info, OF_READ);
+    if (file == HFILE_ERROR) {
+        std::fprintf(errors, "hourvex --report: cannot open the settings file \"%s\": %s\n", settingsFile,
+                     std::strerror(info.nErrCode));
+        return false;
+    }
+    _lclose(file);
+    return true;
+}
+
 DayNumber Today() {
     const crt::time_t now = crt::time(nullptr);
     const std::tm* local = crt::localtime(&now);
@@ -142,40 +160,56 @@ int RunReport(int argc, char** argv, const ReportStreams& streams) {
         std::fputs(REPORT_USAGE, streams.out);
         return 0;
     }
-    // The settings as the clock reads them at its start, so each line is read with the rules
-    // that wrote it.
-    ReadIntlSettings();
-    ReadFormatSetting();
-    const char* logName = options.logName;
-    if (!logName) {
+    std::vector<LogToRead> logs = options.logs;
+    if (logs.empty()) {
         // A name too long to keep would be cut into another file's name: it is refused.
         if (!ReadDefaultLogSetting()) {
             std::fputs("hourvex --report: the Default Log File named in the settings is too long\n", streams.errors);
             return 2;
         }
-        logName = Names.defaultLogName;
-        if (!*logName) {
+        if (!*Names.defaultLogName) {
             std::fputs("hourvex --report: no log file given, and the settings name no Default Log File\n",
                        streams.errors);
             return 2;
         }
+        logs.push_back(LogToRead{Names.defaultLogName, nullptr});
     }
 
-    LogReading reading;
-    PrepareLogReading(&reading);
     ReportTotals totals;
     StartTotals(&totals, options.grouping);
-    LogPass pass{logName, &reading, &options, &totals, streams.errors, 0, 0, 0};
-    if (ReadWholeLog(&pass) != 0) return 2;
-    if (pass.unreadable > NAMED_UNREADABLE_LINES)
-        std::fprintf(streams.errors, "%s: %lld more lines cannot be read\n", logName,
-                     static_cast<long long>(pass.unreadable - NAMED_UNREADABLE_LINES));
+    // One log alone has no copies to look for, and is read at the cost it always was.
+    LineCopies copies;
+    StartLineCopies(&copies);
+    const bool several = logs.size() > 1;
+    std::int64_t sessions = 0;
+    for (const LogToRead& log : logs) {
+        // The profile reads a missing file as one without keys: a settings file misspelt would
+        // read the log with this machine's forms.
+        if (log.settingsFile && !Readable(log.settingsFile, streams.errors)) return 2;
+        // The settings as the clock that wrote the log read them at its start, so each line is
+        // read with the rules that wrote it.
+        UseProfileFile(log.settingsFile);
+        ReadIntlSettings();
+        ReadFormatSetting();
+        UseProfileFile(nullptr);
+        LogReading reading;
+        PrepareLogReading(&reading);
+        if (several) StartLogOfCopies(&copies);
+        LogPass pass{log.name, &reading, &options, &totals, streams.errors, several ? &copies : nullptr, 0, 0, 0};
+        if (ReadWholeLog(&pass) != 0) return 2;
+        if (pass.unreadable > NAMED_UNREADABLE_LINES)
+            std::fprintf(streams.errors, "%s: %lld more lines cannot be read\n", log.name,
+                         static_cast<long long>(pass.unreadable - NAMED_UNREADABLE_LINES));
+        if (pass.sessions == 0)
+            std::fprintf(streams.errors, "hourvex --report: no session could be read from \"%s\"\n", log.name);
+        if (copies.skipped > 0)
+            std::fprintf(streams.errors, "%s: %lld %s in an earlier log too and %s once\n", log.name,
+                         static_cast<long long>(copies.skipped), copies.skipped == 1 ? "session stands" : "sessions stand",
+                         copies.skipped == 1 ? "counts" : "count");
+        sessions += pass.sessions;
+    }
 
     if (options.csv) PrintReportCsv(streams.out, totals);
     else PrintReportTable(streams.out, totals, streams.terminal);
-    if (pass.sessions == 0) {
-        std::fprintf(streams.errors, "hourvex --report: no session could be read from \"%s\"\n", logName);
-        return 1;
-    }
-    return 0;
+    return sessions == 0 ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // ---- calendar.cpp: days, ISO weeks and months of the proleptic Gregorian calendar ----------
@@ -136,19 +137,53 @@ struct ReportRow {
 // by their text. A row's label lasts until the next row is shown.
 void VisitReportRows(const ReportTotals& totals, const std::function<void(const ReportRow&)>& visit);
 
+// ---- copies.cpp: lines that stand in several logs ----------------------------------------------
+
+// The lines of the logs read so far, each with the most times one log held it. A line that
+// stands in several logs (a log copied beside its original) counts as often as the one log
+// that holds it most; a line a log holds twice (two sessions alike) counts twice. Only the
+// lines' hashes are kept, two of 64 bits each.
+struct LineCopies {
+    using Key = std::pair<std::uint64_t, std::uint64_t>;
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    struct Sightings {
+        std::int64_t mostBefore = 0;   // in any one log read before `log`
+        std::int64_t inLog = 0;        // in `log`
+        int log = 0;
+    };
+    std::unordered_map<Key, Sightings, KeyHash> lines;
+    int log;                  // the log being read, from 1
+    std::int64_t skipped;     // lines of that log counted already with an earlier one
+};
+
+void StartLineCopies(LineCopies* copies);
+// Before each log's first line.
+void StartLogOfCopies(LineCopies* copies);
+// Whether the line (its CR dropped) is to count: false when an earlier log held it as often.
+bool CountLineOnce(LineCopies* copies, std::string_view line);
+
 // ---- options.cpp: the command line of the report ---------------------------------------------
 
+struct LogToRead {
+    const char* name;
+    const char* settingsFile;   // the --settings before it; NULL: this machine's settings
+};
+
 struct ReportOptions {
-    Grouping grouping;
-    DayNumber from;   // inclusive; the earliest day possible when not given
-    DayNumber to;     // inclusive; the latest day possible when not given
-    bool csv;
-    bool help;
-    const char* logName;   // an argument, or NULL for the Default Log File
+    Grouping grouping = Grouping::Day;
+    DayNumber from = 0;   // inclusive; the earliest day possible when not given
+    DayNumber to = 0;     // inclusive; the latest day possible when not given
+    bool csv = false;
+    bool help = false;
+    std::vector<LogToRead> logs;   // in the order given; none: the Default Log File
 };
 
 // Reads the arguments after --report; today (local time) for --today, --week and --month.
-// 0, or 2 after naming the fault on `errors`.
+// `--settings FILE` applies to the logs named after it, up to the next --settings, so that
+// logs written in several forms are read together. 0, or 2 after naming the fault on
+// `errors`.
 int ParseReportOptions(int argc, char** argv, DayNumber today, ReportOptions* options, std::FILE* errors);
 
 // ---- report.cpp: the whole report ------------------------------------------------------------

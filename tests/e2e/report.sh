@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program's report from a shell, as over ssh: `hourvex --report --week LOG` prints the
-# week's table with no display at all, and with a display named that cannot be opened, since
-# the report never asks for one; on a terminal the rows get bars, piped they do not.
+# week's table with no display at all, over the log and a copy of it as over the log alone,
+# and with a display named that cannot be opened, since the report never asks for one; on a
+# terminal the rows get bars, piped they do not.
 #   report.sh PATH_OF_HOURVEX
 set -uo pipefail
 export LC_ALL=C
@@ -29,6 +30,13 @@ check_table() {
 output=$(env -u DISPLAY "$hourvex" --report --week "$work/work.log" 2>&1)
 check_table "no display" $? "$output"
 grep -q $'\xe2\x96' <<<"$output" && fail "bars in piped output: $output"
+
+# A copy of the log beside it adds nothing, and standard error says so.
+cp "$work/work.log" "$work/copy.log"
+output=$(env -u DISPLAY "$hourvex" --report --week "$work/work.log" "$work/copy.log" 2>"$work/errors")
+check_table "a log and its copy" $? "$output"
+grep -q "copy.log: 1 session stands in an earlier log too and counts once" "$work/errors" ||
+  fail "the copied lines are not told: $(cat "$work/errors")"
 
 output=$(DISPLAY=:65000 "$hourvex" --report --week "$work/work.log" 2>&1)
 check_table "a display that cannot be opened" $? "$output"

@@ -133,6 +133,21 @@ TEST_F(ProfileTest, FindsTheFileByTheEnvironmentAtEachCall) {
     }
 }
 
+TEST_F(ProfileTest, AFileChosenByTheProgramWinsOverTheEnvironmentUntilLetGo) {
+    WriteSettings("[intl]\nsDate=/\n");
+    const std::string other = folder_.PathOf("other.ini");
+    WriteBytes(other, "[intl]\nsDate=.\n");
+    UseProfileFile(other.c_str());
+    EXPECT_EQ(platform::ProfilePath(), other);
+    EXPECT_EQ(Get("intl", "sDate"), ".");
+    UseProfileFile(nullptr);
+    EXPECT_EQ(Get("intl", "sDate"), "/");
+    // The choice belongs to the process: a new one starts with the environment's.
+    UseProfileFile(other.c_str());
+    platform::ResetPlatformState();
+    EXPECT_EQ(platform::ProfilePath(), path_);
+}
+
 TEST_F(ProfileTest, FirstWriteCreatesTheMissingFoldersAndTheFile) {
     EnvironmentGuard unset("HOURVEX_WININI", std::nullopt);
     EnvironmentGuard xdg("XDG_CONFIG_HOME", folder_.PathOf("deep/config"));

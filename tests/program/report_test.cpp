@@ -368,7 +368,14 @@ TEST(Report, ExitStatusSaysWhetherSessionsWereRead) {
         {{"--to", "21.12.2026", "good.log"}, 2, "hourvex --report: --to takes a date"},
         {{"--from", "2026-12-02", "--to", "2026-12-01", "good.log"}, 2, "hourvex --report: the first day"},
         {{"--bars", "good.log"}, 2, "hourvex --report: unknown option --bars"},
-        {{"good.log", "bad.log"}, 2, "hourvex --report: only one log file can be given"},
+        {{"good.log", "bad.log"}, 0,
+         "good.log:2: cannot read this line\nbad.log:1: cannot read this line\n"
+         "hourvex --report: no session could be read from \"bad.log\"\n"},
+        {{"good.log", "missing.log"}, 2, "good.log:2: cannot read this line\nhourvex --report: cannot open the log file"},
+        {{"--settings", "missing.ini", "good.log"}, 2,
+         "hourvex --report: cannot open the settings file \"missing.ini\": No such file"},
+        {{"good.log", "--settings", "other.ini"}, 2, "hourvex --report: no log file follows --settings other.ini"},
+        {{"--settings=", "good.log"}, 2, "hourvex --report: --settings takes the name of a settings file"},
         {{}, 2, "hourvex --report: no log file given, and the settings name no Default Log File"},
     };
     for (const Row& row : rows) {
@@ -379,6 +386,41 @@ TEST(Report, ExitStatusSaysWhetherSessionsWereRead) {
         // The report prints even when it read nothing; a refusal prints none.
         EXPECT_EQ(run.out.empty(), row.status == 2) << run.out;
     }
+}
+
+// One log a machine, each in its own forms, and a copy of one of them beside it: the copy's
+// lines count once, the sessions alike within one log each count.
+TEST(Report, TotalsSeveralLogsEachInItsFormsAndCountsACopiedLineOnce) {
+    scripted::Desk desk;
+    const std::string desktopLog = "12/21/26\t09:00AM\t01:00\treview\r\n"
+                                   "12/21/26\t09:00AM\t01:00\treview\r\n"
+                                   "12/22/26\t10:00AM\t00:30\t\r\n";
+    desk.WriteFile("desktop.log", desktopLog);
+    // An older copy, without its CR LF endings, that has a session the original lost.
+    desk.WriteFile("copy.log", "12/21/26\t09:00AM\t01:00\treview\n12/22/26\t10:00AM\t00:30\t\n"
+                               "12/23/26\t08:00AM\t00:15\t\n");
+    desk.WriteFile("laptop.ini", "[intl]\niDate=1\nsDate=.\niTime=1\nsDecimal=,\n[Hourvex]\nFormat=hh.hh\n");
+    desk.WriteFile("laptop.log", "21.12.26\t14:00\t02,00\ton the train\r\n");
+
+    const ReportRun run =
+        Report(desk, {"--csv", "desktop.log", "copy.log", "--settings", "laptop.ini", "laptop.log"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(CsvRows(run), "2026-12-21 Mon,3,14400,4.00\n2026-12-22 Tue,1,1800,0.50\n2026-12-23 Wed,1,900,0.25\n"
+                            "total,5,17100,4.75\n");
+    EXPECT_EQ(run.errors, "copy.log: 2 sessions stand in an earlier log too and count once\n");
+
+    // The same log twice is the log once; a copy outside the days asked is not counted as skipped.
+    const ReportRun twice = Report(desk, {"--csv", "desktop.log", "desktop.log"});
+    EXPECT_EQ(CsvRows(twice), "2026-12-21 Mon,2,7200,2.00\n2026-12-22 Tue,1,1800,0.50\ntotal,3,9000,2.50\n");
+    EXPECT_EQ(twice.errors, "desktop.log: 3 sessions stand in an earlier log too and count once\n");
+    const ReportRun lastDay = Report(desk, {"--csv", "--from", "2026-12-22", "desktop.log", "copy.log"});
+    EXPECT_EQ(CsvRows(lastDay), "2026-12-22 Tue,1,1800,0.50\n2026-12-23 Wed,1,900,0.25\ntotal,2,2700,0.75\n");
+    EXPECT_EQ(lastDay.errors, "copy.log: 1 session stands in an earlier log too and counts once\n");
+
+    // Read with this machine's forms, the laptop's lines are none of its sessions.
+    const ReportRun unread = Report(desk, {"--csv", "desktop.log", "laptop.log"});
+    EXPECT_EQ(unread.status, 0);
+    EXPECT_NE(unread.errors.find("laptop.log:1: cannot read this line"), std::string::npos) << unread.errors;
 }
 
 TEST(Report, ReadsTheDefaultLogFileWithoutAnArgument) {
