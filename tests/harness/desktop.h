@@ -11,9 +11,11 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/qt/desktop.h"
@@ -122,6 +124,9 @@ public:
     void Until(const std::string& what, std::function<bool()> condition) {
         steps_.push_back({what, std::move(condition), true});
     }
+    // Time passes at once, inside a step: the real clock can only be waited for, and once it
+    // has moved what fell due is due, with nothing else to wait for.
+    void Elapse(std::int64_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
     // Runs the program (a function that makes its windows and runs a message loop) through
     // the steps; they must bring it to its end, and the run is then a process that ended.
     int Run(const std::function<int()>& program) {

@@ -227,6 +227,8 @@ public:
     void Until(const std::string& what, std::function<bool()> condition) {
         script_.AdvanceUntil(what, std::move(condition), 60000);
     }
+    // Time passes at once, inside a step: what falls due is handled at the next message taken.
+    void Elapse(std::int64_t milliseconds) { PassTime(milliseconds); }
     // Runs the program through the steps given so far; they must bring it to its end.
     int Run(const std::function<int()>& program) {
         int code = Run(program, script_);

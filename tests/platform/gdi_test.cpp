@@ -1,5 +1,6 @@
-// gdi_test.cpp — drawing on a window's pixels: clipping of fills, erasing with the class brush,
-// brushes in use, scrolling pixels and text, scroll bars, icons and strings.
+// gdi_test.cpp — drawing on a window's pixels, as the scripted presentation records it: brushes
+// in use, scrolling pixels and text, scroll bars, icons and strings. Fills and paint regions on
+// every presentation are in the contract tests.
 #include "tests/harness/harness.h"
 
 #include <cstring>
@@ -8,30 +9,6 @@ namespace {
 
 using harness::CoreTest;
 using harness::MakeWindow;
-
-constexpr std::uint32_t kRed = 0xFF0000;
-constexpr std::uint32_t kBlue = 0x0000FF;
-
-// The pixels of the window that have the colour, as their bounding rectangle and count.
-struct Coverage {
-    RECT bounds{0, 0, 0, 0};
-    int count = 0;
-};
-
-Coverage CoverageOf(HWND window, std::uint32_t colour) {
-    const platform::Framebuffer* f = platform::GetFramebuffer(window);
-    Coverage c;
-    c.bounds = RECT{f->width, f->height, 0, 0};
-    for (int y = 0; y < f->height; ++y)
-        for (int x = 0; x < f->width; ++x)
-            if (f->At(x, y) == colour) {
-                ++c.count;
-                c.bounds = RECT{std::min(c.bounds.left, x), std::min(c.bounds.top, y),
-                                std::max(c.bounds.right, x + 1), std::max(c.bounds.bottom, y + 1)};
-            }
-    if (c.count == 0) c.bounds = RECT{0, 0, 0, 0};
-    return c;
-}
 
 bool operator==(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -45,77 +22,8 @@ void Validate(HWND window) {
 
 class GdiTest : public CoreTest {};
 
-TEST_F(GdiTest, FillRectIsClippedToTheClientArea) {
-    HWND window = MakeWindow(WS_VISIBLE, 100, 50);
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    HDC dc = GetDC(window);
-    struct Row {
-        const char* name;
-        RECT rect;
-        RECT filled;
-    };
-    const Row rows[] = {
-        {"inside", {10, 10, 20, 15}, {10, 10, 20, 15}},
-        {"over the corner", {90, 40, 500, 500}, {90, 40, 100, 50}},
-        {"before the origin", {-5, -5, 3, 2}, {0, 0, 3, 2}},
-        {"empty", {30, 30, 30, 40}, {0, 0, 0, 0}},
-        {"inverted", {40, 40, 35, 35}, {0, 0, 0, 0}},
-    };
-    for (const Row& row : rows) {
-        RECT all{0, 0, 100, 50};
-        FillRect(dc, &all, CreateSolidBrush(RGB(0, 0, 0)));
-        EXPECT_EQ(FillRect(dc, &row.rect, red), 1) << row.name;
-        Coverage c = CoverageOf(window, kRed);
-        EXPECT_TRUE(c.bounds == row.filled) << row.name;
-        EXPECT_EQ(c.count, (row.filled.right - row.filled.left) * (row.filled.bottom - row.filled.top)) << row.name;
-    }
-    EXPECT_EQ(ReleaseDC(window, dc), 1);
-    RECT r{0, 0, 10, 10};
-    EXPECT_EQ(FillRect(dc, &r, red), 0) << "a released context";
-}
 
-TEST_F(GdiTest, APaintIsClippedToTheUnionOfTheInvalidatedRectangles) {
-    HWND window = MakeWindow(WS_VISIBLE, 100, 50);
-    Validate(window);
-    RECT a{10, 10, 20, 20}, b{30, 5, 35, 8}, beyond{95, 45, 300, 300};
-    InvalidateRect(window, &a, FALSE);
-    InvalidateRect(window, &b, FALSE);
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    EXPECT_TRUE(ps.rcPaint == (RECT{10, 5, 35, 20}));
-    RECT all{0, 0, 100, 50};
-    FillRect(dc, &all, CreateSolidBrush(RGB(255, 0, 0)));
-    EndPaint(window, &ps);
-    Coverage c = CoverageOf(window, kRed);
-    EXPECT_TRUE(c.bounds == (RECT{10, 5, 35, 20}));
-    EXPECT_EQ(c.count, 25 * 15);
 
-    InvalidateRect(window, &beyond, FALSE);
-    BeginPaint(window, &ps);
-    EXPECT_TRUE(ps.rcPaint == (RECT{95, 45, 100, 50}));
-    EndPaint(window, &ps);
-    BeginPaint(window, &ps);
-    EXPECT_TRUE(ps.rcPaint == (RECT{0, 0, 0, 0})) << "the paint validated the window";
-    EndPaint(window, &ps);
-}
-
-TEST_F(GdiTest, ErasingFillsTheUpdateAreaWithTheClassBrush) {
-    HWND window = MakeWindow(WS_VISIBLE, 40, 20, nullptr, CreateSolidBrush(RGB(0, 0, 255)));
-    Validate(window);
-    EXPECT_EQ(CoverageOf(window, kBlue).count, 40 * 20) << "the first paint erased everything";
-    HDC dc = GetDC(window);
-    RECT all{0, 0, 40, 20};
-    FillRect(dc, &all, CreateSolidBrush(RGB(255, 0, 0)));
-    ReleaseDC(window, dc);
-    RECT part{0, 0, 10, 20};
-    InvalidateRect(window, &part, TRUE);
-    PAINTSTRUCT ps;
-    BeginPaint(window, &ps);
-    EndPaint(window, &ps);
-    EXPECT_FALSE(ps.fErase);
-    EXPECT_EQ(CoverageOf(window, kBlue).count, 10 * 20);
-    EXPECT_EQ(CoverageOf(window, kRed).count, 30 * 20);
-}
 
 TEST_F(GdiTest, ABrushSelectedIntoALiveContextCannotBeDeleted) {
     HWND window = MakeWindow(WS_VISIBLE, 10, 10);

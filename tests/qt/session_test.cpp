@@ -117,26 +117,6 @@ TEST_F(DesktopTest, ChangesOfTheSettingsFileReachTheWindowAlsoByReplace) {
     EXPECT_EQ(changes(), 3u);
 }
 
-TEST_F(DesktopTest, TimerMessagesComeWhenDueNeverBefore) {
-    constexpr UINT PERIOD_MS = 40;
-    std::vector<std::int64_t> ticks;
-    std::int64_t started = 0;
-    Recorded.window = [&](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (message != WM_TIMER) return std::nullopt;
-        ticks.push_back(desk.NowMilliseconds());
-        if (ticks.size() == 3) DestroyWindow(window);
-        return 0;
-    };
-    Run([&] {
-        HWND clock = MakeClock();
-        started = desk.NowMilliseconds();
-        SetTimer(clock, 1, PERIOD_MS, nullptr);
-        return MessageLoop();
-    });
-    ASSERT_EQ(ticks.size(), 3u);
-    for (std::size_t i = 0; i < ticks.size(); ++i)
-        EXPECT_GE(ticks[i] - started, static_cast<std::int64_t>((i + 1) * PERIOD_MS)) << "tick " << i;
-}
 
 }  // namespace
 }  // namespace qt_test

@@ -544,6 +544,7 @@ void Desk::SetTimeZone(const std::string& tz) {
 
 std::int64_t Desk::NowMilliseconds() const { return impl_->now; }
 std::int64_t Desk::MonotonicMilliseconds() const { return impl_->monotonic; }
+void Desk::PassTime(std::int64_t milliseconds) { impl_->Pass(impl_->now + milliseconds); }
 void Desk::SetScreenSize(int width, int height) {
     impl_->screenWidth = width;
     impl_->screenHeight = height;

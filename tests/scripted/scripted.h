@@ -122,6 +122,9 @@ public:
     std::int64_t NowMilliseconds() const;
     // The monotonic clock: it moves with every Advance and stands still in a JumpCalendar.
     std::int64_t MonotonicMilliseconds() const;
+    // Time passes at once, outside any step (in a Then, say): both clocks move on, and what
+    // fell due on the way is handled when the program next takes a message.
+    void PassTime(std::int64_t milliseconds);
     void SetScreenSize(int width, int height);     // 640 x 480 by default
     void SetFont(const TEXTMETRIC& metrics);        // 16 high (+0), 8 wide by default
     void SetIconSize(int pixels);                   // 32 by default: the clock's client size

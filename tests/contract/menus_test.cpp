@@ -1,11 +1,16 @@
-// menus_test.cpp — the system menu: the platform's items, building a command menu from it,
-// marks and greying, and which choices reach the window.
-#include "tests/harness/harness.h"
+// menus_test.cpp — the system menu on every presentation: the platform's items, building a
+// command menu from it, marks and greying, and which choices reach the window.
+#include "tests/harness/presentations.h"
+
+#include <algorithm>
 
 namespace {
 
-using harness::CoreTest;
-using harness::MakeWindow;
+using namespace harness;
+
+template <class Stage>
+class MenuContract : public On<Stage> {};
+TYPED_TEST_SUITE(MenuContract, Presentations, PresentationName);
 
 std::vector<std::string> Texts(HMENU menu) {
     std::vector<std::string> texts;
@@ -13,10 +18,8 @@ std::vector<std::string> Texts(HMENU menu) {
     return texts;
 }
 
-class MenuTest : public CoreTest {};
-
-TEST_F(MenuTest, ThePlatformMenuKeepsMoveAndASeparatorAfterTheUsualDeletions) {
-    HWND window = MakeWindow();
+TYPED_TEST(MenuContract, ThePlatformMenuKeepsMoveAndASeparatorAfterTheUsualDeletions) {
+    HWND window = MakeClock();
     EXPECT_EQ(platform::SystemMenuOf(window), nullptr);
     HMENU menu = GetSystemMenu(window, FALSE);
     ASSERT_NE(menu, nullptr);
@@ -36,8 +39,8 @@ TEST_F(MenuTest, ThePlatformMenuKeepsMoveAndASeparatorAfterTheUsualDeletions) {
     EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(SC_MOVE));
 }
 
-TEST_F(MenuTest, AppendedItemsCarryTheirMarksAndGreying) {
-    HWND window = MakeWindow();
+TYPED_TEST(MenuContract, AppendedItemsCarryTheirMarksAndGreying) {
+    HWND window = MakeClock();
     HMENU menu = GetSystemMenu(window, FALSE);
     int before = GetMenuItemCount(menu);
     AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
@@ -69,11 +72,8 @@ TEST_F(MenuTest, AppendedItemsCarryTheirMarksAndGreying) {
     EXPECT_EQ(GetMenuItemCount(menu), before) << "reverted to the platform's menu";
 }
 
-TEST_F(MenuTest, OnlyPresentUngreyedItemsOfAnEnabledWindowCanBeChosen) {
-    HWND window = MakeWindow();
-    HMENU menu = GetSystemMenu(window, FALSE);
-    AppendMenu(menu, MF_STRING, 201, "&Start");
-    AppendMenu(menu, MF_STRING | MF_GRAYED, 203, "&Edit");
+// A person's choice from the menu: only present, ungreyed items of an enabled window.
+TYPED_TEST(MenuContract, OnlyPresentUngreyedItemsOfAnEnabledWindowCanBeChosen) {
     struct Row {
         const char* name;
         UINT command;
@@ -87,36 +87,48 @@ TEST_F(MenuTest, OnlyPresentUngreyedItemsOfAnEnabledWindowCanBeChosen) {
         {"no such item", 299, true, false},
         {"a disabled window", 201, false, false},
     };
+    HWND window = nullptr;
     for (const Row& row : rows) {
-        EnableWindow(window, row.enabled);
-        EXPECT_EQ(platform::ChooseMenuCommand(window, row.command), row.chosen) << row.name;
-        if (!row.chosen) continue;
-        MSG msg;
-        ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
-        EXPECT_EQ(msg.hwnd, window);
-        EXPECT_EQ(msg.message, WM_SYSCOMMAND);
-        EXPECT_EQ(msg.wParam, row.command);
+        this->Then(row.name, [&, row] { EnableWindow(window, row.enabled); });
+        this->Act(row.name, [&, row](Person& p) {
+            EXPECT_EQ(p.Choose(window, row.command), row.chosen) << row.name;
+            EnableWindow(window, TRUE);
+            return true;
+        });
     }
-}
-
-TEST_F(MenuTest, CloseFromTheMenuReachesWmCloseAndDestroysTheWindow) {
-    HWND window = MakeWindow();
-    scripted::Script script;
-    script.Choose(static_cast<UINT>(SC_CLOSE), [&] { return window; });
-    harness::Recorded.window = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (message == WM_DESTROY) PostQuitMessage(3);
+    this->Then("close", [&] { DestroyWindow(window); });
+    Recorded.window = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_SYSCOMMAND) return 0;   // recorded, not acted on: Move would begin a move
         return std::nullopt;
     };
-    int result = desk.Run(
-        [] {
-            MSG msg;
-            while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
-            return static_cast<int>(msg.wParam);
-        },
-        script);
+    this->Run([&] {
+        window = MakeClock();
+        HMENU menu = GetSystemMenu(window, FALSE);
+        AppendMenu(menu, MF_STRING, 201, "&Start");
+        AppendMenu(menu, MF_STRING | MF_GRAYED, 203, "&Edit");
+        return MessageLoop();
+    });
+    std::vector<WPARAM> chosen;
+    for (const Delivery& d : DeliveriesOf(WM_SYSCOMMAND)) chosen.push_back(d.wParam);
+    EXPECT_EQ(chosen, (std::vector<WPARAM>{201, SC_MOVE}));
+}
+
+TYPED_TEST(MenuContract, CloseFromTheMenuReachesWmCloseAndDestroysTheWindow) {
+    HWND window = nullptr;
+    this->Act("choose Close", [&](Person& p) { return p.Choose(window, static_cast<UINT>(SC_CLOSE)); });
+    Recorded.window = [](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_DESTROY) return std::nullopt;
+        PostQuitMessage(3);
+        return 0;
+    };
+    int result = this->Run([&] {
+        window = MakeClock();
+        GetSystemMenu(window, FALSE);
+        return MessageLoop();
+    });
     EXPECT_EQ(result, 3);
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(harness::CountOf(WM_CLOSE), 1);
+    EXPECT_EQ(CountOf(WM_CLOSE), 1);
 }
 
 }  // namespace
