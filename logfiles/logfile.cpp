@@ -112,7 +112,7 @@ int AppendLogLine(HWND window, const char* date, const char* time, const char* e
         ReportLogNotSaved(window);
         return 0;
     }
-    LONG end = _llseek(file, 0, FILE_END);
+    LONGLONG end = _llseek(file, 0, FILE_END);
     if (end < 0) {
         _lclose(file);
         ReportLogNotSaved(window);
@@ -186,22 +186,29 @@ bool LogEndsWithEntry(const IncrementalEntry& entry) {
     // The last line only, read backwards from the end: a log line is far shorter than this,
     // and the log is never read as a whole.
     char tail[LAST_LINE_READ_BYTES + 1];
-    LONG end = _llseek(file, 0, FILE_END);
-    LONG start = end > LAST_LINE_READ_BYTES ? end - LAST_LINE_READ_BYTES : 0;
+    LONGLONG end = _llseek(file, 0, FILE_END);
+    LONGLONG start = end > LAST_LINE_READ_BYTES ? end - LAST_LINE_READ_BYTES : 0;
     int count = end > 0 && _llseek(file, start, FILE_BEGIN) == start ? _lread(file, tail, static_cast<UINT>(end - start)) : 0;
     _lclose(file);
     if (count <= 0) return false;
     std::size_t length = static_cast<std::size_t>(count);
     while (length > 0 && (tail[length - 1] == '\n' || tail[length - 1] == '\r')) --length;
     tail[length] = '\0';
+    // By its bytes, not as a text: NULs before the last line (a crash can leave a run of
+    // them in a file) would end a text there.
     const char* line = tail;
-    for (const char* c = tail; *c; ++c)
-        if (*c == '\n') line = c + 1;
+    for (const char* c = tail + length; c > tail; --c)
+        if (c[-1] == '\n') {
+            line = c;
+            break;
+        }
+    const char* const lineEnd = tail + length;
     // Date, time and elapsed text, each up to its TAB.
     const char* fields[] = {entry.date, entry.time, entry.elapsed};
     for (const char* field : fields) {
         const std::size_t size = std::strlen(field);
-        if (std::strncmp(line, field, size) != 0 || line[size] != '\t') return false;
+        if (static_cast<std::size_t>(lineEnd - line) <= size || std::memcmp(line, field, size) != 0 || line[size] != '\t')
+            return false;
         line += size + 1;
     }
     return true;

@@ -192,15 +192,16 @@ int _lwrite(HFILE file, const void* buffer, UINT count) {
     return static_cast<int>(written);
 }
 
-LONG _llseek(HFILE file, LONG offset, int origin) {
-    int whence = origin == FILE_END ? SEEK_END : origin == FILE_CURRENT ? SEEK_CUR : SEEK_SET;
-    off_t position = ::lseek(file, offset, whence);
-    if (position < 0) return -1;
-    if (position > INT32_MAX) {
-        errno = EOVERFLOW;
-        return -1;
-    }
-    return static_cast<LONG>(position);
+LONGLONG _llseek(HFILE file, LONGLONG offset, int origin) {
+    static_assert(sizeof(off_t) == sizeof(LONGLONG), "positions past 2 GiB need a 64-bit off_t");
+    int whence = origin == FILE_END    ? SEEK_END
+                 : origin == FILE_CURRENT ? SEEK_CUR
+                 : origin == FILE_DATA    ? SEEK_DATA
+                                          : SEEK_SET;
+    off_t position = ::lseek(file, static_cast<off_t>(offset), whence);
+    // Nothing but a hole, or nothing at all, from the offset on.
+    if (position < 0 && whence == SEEK_DATA && errno == ENXIO && offset >= 0) position = ::lseek(file, 0, SEEK_END);
+    return position < 0 ? -1 : static_cast<LONGLONG>(position);
 }
 
 HFILE _lclose(HFILE file) {
@@ -215,13 +216,13 @@ int _lcommit(HFILE file) {
     return ::fsync(file) == 0 ? 0 : -1;
 }
 
-int _lchsize(HFILE file, LONG length) {
+int _lchsize(HFILE file, LONGLONG length) {
     if (FaultedOnFile(platform::FileOperation::Truncate, file)) return -1;
     if (length < 0) {
         errno = EINVAL;
         return -1;
     }
-    return ::ftruncate(file, length) == 0 ? 0 : -1;
+    return ::ftruncate(file, static_cast<off_t>(length)) == 0 ? 0 : -1;
 }
 
 namespace crt {

@@ -30,6 +30,7 @@ typedef std::uint8_t BYTE;
 typedef std::uint16_t WORD;
 typedef std::uint32_t DWORD;
 typedef std::int32_t LONG;
+typedef std::int64_t LONGLONG;   // file positions and lengths, which outgrow 2 GiB
 typedef std::uintptr_t WPARAM;  // a word parameter; wide enough for every value the program passes
 typedef std::intptr_t LPARAM;   // a long parameter; wide enough to carry a pointer
 typedef std::intptr_t LRESULT;
@@ -297,6 +298,9 @@ inline constexpr UINT OF_READWRITE = 0x0002;
 inline constexpr int FILE_BEGIN = 0;
 inline constexpr int FILE_CURRENT = 1;
 inline constexpr int FILE_END = 2;
+// The layer's own: the first position at or after the offset that holds data. A hole of a
+// sparse file (or one a crash left) reads as NULs without being kept on the disk.
+inline constexpr int FILE_DATA = 3;
 
 // ---------------------------------------------------------------------------------------------
 // The program's entry point. The program defines WinMain; the layer's RunWinMain calls it with
@@ -671,15 +675,19 @@ inline constexpr int KEEP_UMASK_MODE = -1;
 // _lread is the end of the file), or -1. A count above INT_MAX moves at most INT_MAX.
 int _lread(HFILE file, void* buffer, UINT count);
 int _lwrite(HFILE file, const void* buffer, UINT count);
-// Moves to offset from FILE_BEGIN, FILE_CURRENT or FILE_END; returns the new position, or -1
-// (EOVERFLOW past 2 GiB, which a LONG cannot hold).
-LONG _llseek(HFILE file, LONG offset, int origin);
+// Moves to offset from FILE_BEGIN, FILE_CURRENT or FILE_END, or to the first data at or after
+// offset (FILE_DATA: the end of the file when none follows; offset itself where the file
+// system keeps no holes); returns the new position, or -1 (EINVAL for a position before the
+// start). Unlike the 16-bit original, whose positions
+// were a LONG, positions here are 64 bits: a log grows past 2 GiB.
+LONGLONG _llseek(HFILE file, LONGLONG offset, int origin);
 // Closes the file: 0, or -1 when the close reported an error; the handle is gone either way.
 HFILE _lclose(HFILE file);
 // Flushes the file's data to the disk; 0 or -1.
 int _lcommit(HFILE file);
-// Cuts (or extends) the file to length bytes; 0 or -1.
-int _lchsize(HFILE file, LONG length);
+// Cuts (or extends) the file to length bytes, a 64-bit length as _llseek's; 0 or -1 (EINVAL
+// for a negative length).
+int _lchsize(HFILE file, LONGLONG length);
 
 // ---------------------------------------------------------------------------------------------
 // The session lock: one running program per file

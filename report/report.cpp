@@ -85,7 +85,17 @@ int ReadWholeLog(LogPass* pass) {
     std::size_t kept = 0;
     bool firstBlock = true;
     bool overlong = false;   // within a line that did not fit into a block
+    LONGLONG position = 0;   // of the next read
     for (;;) {
+        // A hole (a sparse file, or NULs a crash left) holds no line break: as long as a
+        // block, it makes the line it is in one too long to read, and it is skipped unread.
+        const LONGLONG data = _llseek(file, position, FILE_DATA);
+        if (data - position >= static_cast<LONGLONG>(BLOCK_SIZE)) {
+            overlong = true;
+            kept = 0;
+            position = data;
+        }
+        _llseek(file, position, FILE_BEGIN);
         const int count = _lread(file, block.get() + kept, static_cast<UINT>(BLOCK_SIZE - kept));
         if (count < 0) {
             const int error = errno;
@@ -94,6 +104,7 @@ int ReadWholeLog(LogPass* pass) {
                          std::strerror(error));
             return 2;
         }
+        position += count;
         const char* p = block.get();
         const char* end = p + kept + count;
         // An editor elsewhere may have put a byte order mark in front of the first line.

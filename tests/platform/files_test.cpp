@@ -59,6 +59,29 @@ TEST_F(FilesTest, CreateTruncatesAndWritesAppendAtTheEnd) {
     EXPECT_EQ(ReadBytes(log), "first");
 }
 
+TEST_F(FilesTest, PositionsAndLengthsGoPastFourGiB) {
+    constexpr LONGLONG BEYOND = (5LL << 30) + 7;
+    std::string log = Path("WORK.LOG");
+    HFILE file = _lcreat(log.c_str(), 0);
+    ASSERT_NE(file, HFILE_ERROR);
+    ASSERT_EQ(_lchsize(file, BEYOND), 0) << "a sparse file: no disk is used";
+    EXPECT_EQ(_llseek(file, 0, FILE_END), BEYOND);
+    EXPECT_EQ(_llseek(file, -2, FILE_END), BEYOND - 2);
+    EXPECT_EQ(Write(file, "ab"), 2);
+    EXPECT_EQ(_llseek(file, BEYOND - 1, FILE_BEGIN), BEYOND - 1);
+    char last = 0;
+    EXPECT_EQ(_lread(file, &last, 1), 1);
+    EXPECT_EQ(last, 'b');
+    // The hole before the data is skipped (to the data's block, or not at all where the file
+    // system keeps no holes); nothing follows the end.
+    const LONGLONG data = _llseek(file, 0, FILE_DATA);
+    EXPECT_TRUE(data == 0 || (data > BEYOND - 65536 && data <= BEYOND - 2)) << data;
+    EXPECT_EQ(_llseek(file, BEYOND, FILE_DATA), BEYOND);
+    EXPECT_EQ(_llseek(file, -1, FILE_BEGIN), -1);
+    EXPECT_EQ(_lchsize(file, -1), -1);
+    EXPECT_EQ(_lclose(file), 0);
+}
+
 TEST_F(FilesTest, CreatingANewFileNeverTouchesWhatHasTheName) {
     std::string log = Path("WORK.LOG");
     std::string target = Path("target");

@@ -1,11 +1,14 @@
 // fixture.h — runs the whole program under the scripted presentation.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/presentation.h"
 #include "resources/resources.h"
@@ -58,4 +61,24 @@ inline std::string Cyrillic(int characters) {
     std::string text;
     for (int i = 0; i < characters; ++i) text += letters[i % 4];
     return text;
+}
+
+// A log of `holeBytes` that cost no disk (a sparse file: they read as NULs), then the lines:
+// as long as a log of years, as cheap as an empty one.
+inline void WriteSparseLog(scripted::Desk& desk, const std::string& name, std::int64_t holeBytes,
+                           const std::string& lines) {
+    desk.WriteFile(name, "");
+    ASSERT_EQ(::truncate(desk.PathOf(name).c_str(), static_cast<off_t>(holeBytes)), 0);
+    std::ofstream(desk.PathOf(name), std::ios::binary | std::ios::app) << lines;
+}
+
+// The last `count` bytes of a file.
+inline std::string TailOf(const std::string& path, std::int64_t count) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::int64_t size = in ? static_cast<std::int64_t>(in.tellg()) : 0;
+    if (count > size) count = size;
+    in.seekg(size - count);
+    std::string tail(static_cast<std::size_t>(count), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(count));
+    return tail;
 }

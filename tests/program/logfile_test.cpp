@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -282,6 +283,23 @@ TEST_F(LogFileTest, OverlongCommentIsCutTo79Characters) {
     desk.WriteFile("WORK.LOG", "");
     EXPECT_EQ(Append(desk, "d", "t", "e", Cyrillic(80).c_str()), 1);
     EXPECT_EQ(desk.ReadFile("WORK.LOG"), "d\tt\te\t" + Cyrillic(79) + "\r\n");
+}
+
+TEST(BigLog, PastTwoGiBItsLastLineIsReadAndTheSessionAppended) {
+    constexpr std::int64_t HOLE = 3LL << 30;
+    const std::string last = "03/04/26\t09:00AM\t00:30\tearlier\r\n";
+    scripted::Desk desk;
+    WriteSparseLog(desk, "WORK.LOG", HOLE, "\r\n" + last);
+    // The entry the log ends with already: deleted without a question.
+    desk.WriteFile("WORK.ILF", "03/04/26\t09:00AM\t00:30\r\n");
+    scripted::Script script;
+    script.Advance(120).Choose(SC_CLOSE);
+    EXPECT_EQ(RunHourvex(desk, "WORK.LOG", script), 0);
+    EXPECT_TRUE(desk.Boxes().empty()) << desk.BoxTexts()[0];
+    EXPECT_FALSE(desk.FileExists("WORK.ILF"));
+    const std::string session = "03/05/26\t02:07PM\t00:02\t\r\n";
+    EXPECT_EQ(TailOf(desk.PathOf("WORK.LOG"), 100), std::string(98 - last.size() - session.size(), '\0') + "\r\n" + last + session);
+    EXPECT_EQ(std::filesystem::file_size(desk.PathOf("WORK.LOG")), HOLE + 2 + last.size() + session.size());
 }
 
 TEST_F(LogFileTest, UnsavedLineIsToldAndLeavesTheLogAsItWas) {

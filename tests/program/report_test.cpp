@@ -346,6 +346,16 @@ TEST(Report, NamesTwentyUnreadableLinesThenCountsTheRest) {
     EXPECT_EQ(CsvRows(run), "2026-12-21 Mon,2,7200,2.00\ntotal,2,7200,2.00\n");
 }
 
+TEST(Report, ReadsALogPastTwoGiB) {
+    scripted::Desk desk;
+    WriteSparseLog(desk, "work.log", 3LL << 30, "\r\n03/04/26\t09:00AM\t00:30\tearlier\r\n");
+    WriteLog(desk, {{2026, 3, 5, 14, 7, 120, IDC_HHMM, ""}});
+    const ReportRun run = Report(desk, {"--csv", "work.log"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(CsvRows(run), "2026-03-04 Wed,1,1800,0.50\n2026-03-05 Thu,1,120,0.03\ntotal,2,1920,0.53\n");
+    EXPECT_EQ(run.errors, "work.log:1: cannot read this line\n") << "the NULs before the lines";
+}
+
 TEST(Report, ExitStatusSaysWhetherSessionsWereRead) {
     scripted::Desk desk;
     desk.WriteFile("good.log", "12/21/26\t09:00AM\t01:00\t\r\nnot a session\r\n");
