@@ -66,6 +66,16 @@ const char* TakeToken(const char* text, const char* delimiters, char* token) {
     return text + length;
 }
 
+// The byte at position of the file; false when it cannot be read.
+bool ReadByteAt(const char* name, LONGLONG position, char* byte) {
+    OFSTRUCT info;
+    HFILE file = OpenFile(name, &info, OF_READ);
+    if (file == HFILE_ERROR) return false;
+    const bool read = _llseek(file, position, FILE_BEGIN) == position && _lread(file, byte, 1) == 1;
+    _lclose(file);
+    return read;
+}
+
 void ReportLogNotSaved(HWND window) {
     char message[MESSAGE_SIZE];
     wsnprintf(message, sizeof message, "Can't open log file \"%s\" to save date and interval!", Names.logName);
@@ -106,14 +116,17 @@ int WriteIncrementalLog() {
 
 int AppendLogLine(HWND window, const char* date, const char* time, const char* elapsed,
                   const char* comment) {
+    // Opened for appending only, which is all that an append-only log (chattr +a) allows; its
+    // last byte is read through a handle of its own.
     OFSTRUCT info;
-    HFILE file = OpenFile(Names.logName, &info, OF_READWRITE);
+    HFILE file = OpenFile(Names.logName, &info, OF_APPEND);
     if (file == HFILE_ERROR) {
         ReportLogNotSaved(window);
         return 0;
     }
     LONGLONG end = _llseek(file, 0, FILE_END);
-    if (end < 0) {
+    char last = '\n';
+    if (end < 0 || (end > 0 && !ReadByteAt(Names.logName, end - 1, &last))) {
         _lclose(file);
         ReportLogNotSaved(window);
         return 0;
@@ -127,15 +140,7 @@ int AppendLogLine(HWND window, const char* date, const char* time, const char* e
     CopyField(commentField, sizeof commentField, COMMENT_CHARS, comment);
     // A last line without its line end (a hand edit) gets one first, so the new line never
     // glues onto it. Only the last byte is read; the log is never read as a whole.
-    const char* lineEnd = "";
-    char last = '\n';
-    if (end > 0 && (_llseek(file, end - 1, FILE_BEGIN) < 0 || _lread(file, &last, 1) != 1)) {
-        _lclose(file);
-        ReportLogNotSaved(window);
-        return 0;
-    }
-    if (last != '\n') lineEnd = "\r\n";
-    _llseek(file, end, FILE_BEGIN);
+    const char* lineEnd = last != '\n' ? "\r\n" : "";
     char line[LOG_LINE_SIZE + 2];
     int length = wsnprintf(line, sizeof line, "%s%s\t%s\t%s\t%s\r\n", lineEnd, dateField, timeField,
                            elapsedField, commentField);

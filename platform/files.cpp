@@ -70,12 +70,16 @@ bool FaultedOnFile(platform::FileOperation operation, HFILE file) {
 }
 
 int OpenFlags(UINT style) {
+    if (style & OF_APPEND) return O_WRONLY | O_APPEND;
     switch (style & 0x3) {
     case OF_WRITE: return O_WRONLY;
     case OF_READWRITE: return O_RDWR;
     default: return O_RDONLY;
     }
 }
+
+// An open for writing anywhere, not only at the end: what an append-only file refuses.
+bool CouldRewrite(int flags) { return (flags & O_ACCMODE) != O_RDONLY && !(flags & O_APPEND); }
 
 }  // namespace
 
@@ -99,7 +103,8 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style) {
     int fd = -1;
     if (!name) {
         errno = EINVAL;
-    } else if (!Faulted(platform::FileOperation::Open, name)) {
+    } else if (!Faulted(platform::FileOperation::Open, name) &&
+               !(CouldRewrite(OpenFlags(style)) && Faulted(platform::FileOperation::Rewrite, name))) {
         // A FIFO under a file's name would otherwise block the open until some writer came,
         // and the program with it; on a regular file the flag changes nothing.
         fd = ::open(name, OpenFlags(style) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -117,7 +122,8 @@ HFILE _lcreat(LPCSTR name, int /*attribute*/) {
         errno = EINVAL;
         return HFILE_ERROR;
     }
-    if (Faulted(platform::FileOperation::Create, name)) return HFILE_ERROR;
+    if (Faulted(platform::FileOperation::Create, name) || Faulted(platform::FileOperation::Rewrite, name))
+        return HFILE_ERROR;
     int fd = ::open(name, O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return HFILE_ERROR;
     files.openNames[fd] = name;

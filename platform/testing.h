@@ -22,7 +22,9 @@ void EndProcess();
 // Makes every following SetTimer refuse (return 0) until called with false.
 void RefuseTimers(bool refuse);
 
-enum class FileOperation { Open, Create, Write, Flush, Rename, Delete, Truncate };
+// Rewrite: an open that could write anywhere in the file (OpenFile with OF_WRITE or
+// OF_READWRITE, _lcreat), as an append-only file refuses it; OF_APPEND and OF_READ pass.
+enum class FileOperation { Open, Create, Write, Flush, Rename, Delete, Truncate, Rewrite };
 
 // Makes `operation` fail with `error` (an errno value such as ENOSPC or EACCES) for the file
 // `name` (matched as given to the file call, or by its last path component), from the

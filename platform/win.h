@@ -293,6 +293,9 @@ inline const LPCSTR IDC_WAIT = MAKEINTRESOURCE(32514);
 inline constexpr UINT OF_READ = 0x0000;
 inline constexpr UINT OF_WRITE = 0x0001;
 inline constexpr UINT OF_READWRITE = 0x0002;
+// The layer's own: writing only, every write at the end, which is all that an append-only file
+// (chattr +a) lets anyone open it for.
+inline constexpr UINT OF_APPEND = 0x0004;
 
 // _llseek origins
 inline constexpr int FILE_BEGIN = 0;
@@ -652,7 +655,7 @@ int GetLocaleText(UINT item, LPSTR buffer, int size);
 // (HFILE_ERROR) and leaves errno set.
 // ---------------------------------------------------------------------------------------------
 
-// Opens an existing file with OF_READ, OF_WRITE or OF_READWRITE. Never waits: a FIFO or a
+// Opens an existing file with OF_READ, OF_WRITE, OF_READWRITE or OF_APPEND. Never waits: a FIFO or a
 // device with nothing to give reads as empty (or fails) rather than blocking.
 HFILE OpenFile(LPCSTR name, OFSTRUCT* info, UINT style);
 // Creates the file, or truncates an existing one, for reading and writing; attribute 0.

@@ -82,6 +82,31 @@ TEST_F(FilesTest, PositionsAndLengthsGoPastFourGiB) {
     EXPECT_EQ(_lclose(file), 0);
 }
 
+TEST_F(FilesTest, AppendingWritesAtTheEndOnlyAndPassesWhereRewritingIsRefused) {
+    std::string log = Path("WORK.LOG");
+    WriteBytes(log, "first\r\n");
+    platform::InjectFileFault(log, platform::FileOperation::Rewrite, EPERM);
+    OFSTRUCT info;
+    for (UINT style : {OF_WRITE, OF_READWRITE}) {
+        EXPECT_EQ(OpenFile(log.c_str(), &info, style), HFILE_ERROR) << style;
+        EXPECT_EQ(info.nErrCode, EPERM);
+    }
+    EXPECT_EQ(_lcreat(log.c_str(), 0), HFILE_ERROR);
+    HFILE reader = OpenFile(log.c_str(), &info, OF_READ);
+    EXPECT_NE(reader, HFILE_ERROR);
+    _lclose(reader);
+
+    HFILE file = OpenFile(log.c_str(), &info, OF_APPEND);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(_llseek(file, 0, FILE_END), 7);
+    EXPECT_EQ(_llseek(file, 0, FILE_BEGIN), 0);
+    EXPECT_EQ(Write(file, "second\r\n"), 8);
+    char byte;
+    EXPECT_EQ(_lread(file, &byte, 1), -1) << "opened for writing only";
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(ReadBytes(log), "first\r\nsecond\r\n");
+}
+
 TEST_F(FilesTest, CreatingANewFileNeverTouchesWhatHasTheName) {
     std::string log = Path("WORK.LOG");
     std::string target = Path("target");

@@ -14,7 +14,10 @@
 #include <optional>
 #include <string>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -283,6 +286,59 @@ TEST_F(LogFileTest, OverlongCommentIsCutTo79Characters) {
     desk.WriteFile("WORK.LOG", "");
     EXPECT_EQ(Append(desk, "d", "t", "e", Cyrillic(80).c_str()), 1);
     EXPECT_EQ(desk.ReadFile("WORK.LOG"), "d\tt\te\t" + Cyrillic(79) + "\r\n");
+}
+
+// The append-only attribute of a file (chattr +a), set for the life of the guard: the file can
+// then be opened for appending only, by root too.
+class AppendOnly {
+public:
+    explicit AppendOnly(const std::string& path) : path_(path) { why_ = Set(true); }
+    ~AppendOnly() {
+        if (why_.empty()) Set(false);
+    }
+    const std::string& Unavailable() const { return why_; }
+
+private:
+    std::string Set(bool on) {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return std::strerror(errno);
+        int flags = 0;
+        std::string why;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+            why = std::string("no file attributes here: ") + std::strerror(errno);
+        } else {
+            flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+            if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) why = std::string("no append-only files here: ") + std::strerror(errno);
+        }
+        ::close(fd);
+        return why;
+    }
+    std::string path_;
+    std::string why_;
+};
+
+TEST(AppendOnlyLog, TakesTheMergedEntryAndTheSession) {
+    for (const bool real : {false, true}) {
+        SCOPED_TRACE(real ? "chattr +a" : "opens that could rewrite refused");
+        scripted::Desk desk;
+        desk.WriteFile("WORK.LOG", "typed by hand");
+        desk.WriteFile("WORK.ILF", "03/04/26\t09:00AM\t00:30\r\n");
+        std::optional<AppendOnly> attribute;
+        if (real) {
+            attribute.emplace(desk.PathOf("WORK.LOG"));
+            if (!attribute->Unavailable().empty()) GTEST_SKIP() << attribute->Unavailable();
+        } else {
+            platform::InjectFileFault("WORK.LOG", platform::FileOperation::Rewrite, EPERM);
+        }
+        desk.QueueAnswer(IDYES);
+        scripted::Script script;
+        script.Advance(120).Choose(SC_CLOSE);
+        EXPECT_EQ(RunHourvex(desk, "WORK.LOG", script), 0);
+        EXPECT_EQ(desk.BoxTexts().size(), 1u) << "the merge question alone";
+        EXPECT_EQ(desk.ReadFile("WORK.LOG"),
+                  "typed by hand\r\n03/04/26\t09:00AM\t00:30\t\r\n03/05/26\t02:07PM\t00:02\t\r\n");
+        EXPECT_FALSE(desk.FileExists("WORK.ILF"));
+    }
 }
 
 TEST(BigLog, PastTwoGiBItsLastLineIsReadAndTheSessionAppended) {
