@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "logfiles/logfiles.h"
 #include "platform/utf8.h"
 #include "program/program.h"
 #include "resources/ids.h"
@@ -32,13 +31,13 @@ void ShowSessionValues(HWND dialog, const char* parameter) {
 }
 
 void SaveComment(HWND dialog) {
-    if (GetDlgItemText(dialog, IDC_COMMENT, Names.comment, COMMENT_SIZE) == 0) Names.comment[0] = '\0';
-    platform::CutToCharacters(Names.comment, COMMENT_CHARS);
+    if (GetDlgItemText(dialog, IDC_COMMENT, CommentDialog.comment, COMMENT_SIZE) == 0) CommentDialog.comment[0] = '\0';
+    platform::CutToCharacters(CommentDialog.comment, COMMENT_CHARS);
     EndDialog(dialog, 1);
 }
 
 void CancelComment(HWND dialog) {
-    Names.comment[0] = '\0';
+    CommentDialog.comment[0] = '\0';
     EndDialog(dialog, 0);
 }
 
@@ -82,3 +81,5 @@ int AskLogComment(HWND parent, const char* date, const char* time, const char* e
 void SaveOpenComment() {
     if (CommentDialog.window) SendMessage(CommentDialog.window, WM_COMMAND, IDOK, 0);
 }
+
+void EmptyComment() { CommentDialog.comment[0] = '\0'; }

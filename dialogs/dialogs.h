@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "logfiles/logfiles.h"
+#include "platform/utf8.h"
 #include "platform/win.h"
 
 // ---- optionsdialog.cpp ----------------------------------------------------------------------
@@ -22,22 +22,32 @@ void ChangeOptions(HWND window);
 
 // ---- commentdialog.cpp ----------------------------------------------------------------------
 
-// Room for the three longest texts the callers pass (tokens read back from an incremental
-// log file) and their two blanks.
-inline constexpr int COMMENT_PARAMETER_SIZE = 3 * INCREMENTAL_TOKEN_SIZE + 2;
+// The comment is a text a person types, counted in characters with four bytes a character in
+// its buffer.
+inline constexpr int COMMENT_CHARS = 79;
+inline constexpr int COMMENT_SIZE = platform::BytesForCharacters(COMMENT_CHARS);
+// The longest date, time or elapsed text the dialog shows whole (the callers' longest are
+// tokens read back from an incremental log file), and room for three and their two TABs.
+inline constexpr int COMMENT_VALUE_CHARS = 80;
+inline constexpr int COMMENT_VALUE_SIZE = platform::BytesForCharacters(COMMENT_VALUE_CHARS);
+inline constexpr int COMMENT_PARAMETER_SIZE = 3 * COMMENT_VALUE_SIZE + 2;
 
-// The open log comment dialog, which the end of the session closes; NULL when none.
 struct CommentDialogState {
+    // The open log comment dialog, which the end of the session closes; NULL when none.
     HWND window;
+    // The comment for the log line: set by Save, emptied by Cancel; empty at start.
+    char comment[COMMENT_SIZE];
 };
 extern CommentDialogState CommentDialog;
 
 BOOL LOGCOMMENT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// 1 after Save, 0 after Cancel, -1 when the dialog could not be made; sets Names.comment.
+// 1 after Save, 0 after Cancel, -1 when the dialog could not be made; sets the comment.
 int AskLogComment(HWND parent, const char* date, const char* time, const char* elapsed);
 // Ends the open comment dialog as Save does, with what was typed so far; nothing when none
 // is open.
 void SaveOpenComment();
+// The closing entry's comment starts empty: the line takes it also when no dialog is shown.
+void EmptyComment();
 
 // ---- aboutbox.cpp ---------------------------------------------------------------------------
 

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "logfiles/logfiles.h"
 #include "platform/utf8.h"
 #include "program/program.h"
 #include "resources/ids.h"
@@ -32,8 +31,8 @@ void FillOptions(HWND dialog) {
     CheckRadioButton(dialog, FIRST_FORMAT, LAST_FORMAT, Pending.pendingFormat);
     Pending.pendingPrompt = Choices.promptChoice;
     CheckRadioButton(dialog, FIRST_PROMPT, LAST_PROMPT, Pending.pendingPrompt);
-    SetDlgItemText(dialog, IDC_DFLTFILE, Names.defaultLogName);
-    SetDlgItemText(dialog, IDC_EDITOR, Names.editorName);
+    SetDlgItemText(dialog, IDC_DFLTFILE, Configured.defaultLogName);
+    SetDlgItemText(dialog, IDC_EDITOR, Configured.editorName);
     // What the fields take is what Save keeps. A name of 143 bytes has at most 143 characters;
     // one of more bytes is refused on Save rather than cut.
     SendDlgItemMessage(dialog, IDC_DFLTFILE, EM_LIMITTEXT, LOG_NAME_SIZE - 1, 0);
@@ -43,8 +42,9 @@ void FillOptions(HWND dialog) {
 // The editor text is taken at once, even when the log file name is then refused: it stays in
 // use for the run though a Cancel keeps it out of the settings file.
 void SaveOptions(HWND dialog) {
-    if (GetDlgItemText(dialog, IDC_EDITOR, Names.editorName, EDITOR_SIZE) == 0) Names.editorName[0] = '\0';
-    platform::CutToCharacters(Names.editorName, EDITOR_CHARS);
+    char editor[EDITOR_SIZE];
+    if (GetDlgItemText(dialog, IDC_EDITOR, editor, sizeof editor) == 0) editor[0] = '\0';
+    SetEditorName(editor);
     char name[platform::BytesForCharacters(LOG_NAME_SIZE - 1)];
     if (GetDlgItemText(dialog, IDC_DFLTFILE, name, sizeof name) == 0) name[0] = '\0';
     if (std::strlen(name) > LOG_NAME_SIZE - 1) {
@@ -52,7 +52,7 @@ void SaveOptions(HWND dialog) {
         return;
     }
     if (LogNameAcceptable(name)) {
-        platform::CopyUtf8(Names.defaultLogName, LOG_NAME_SIZE, name);
+        SetDefaultLogName(name);
         EndDialog(dialog, 1);
         return;
     }
@@ -84,7 +84,7 @@ void MarkChoice(HWND dialog, WPARAM id) {
 
 // A new period needs a new timer; the stop first counts the seconds since the last tick.
 bool ApplyFormat(HWND window) {
-    Choices.formatChoice = Pending.pendingFormat;
+    TakeChoice(Pending.pendingFormat);
     if (Clock.running == 1) {
         StopClock(window);
         Clock.running = static_cast<std::int16_t>(StartClock(window));
@@ -136,12 +136,12 @@ void ChangeOptions(HWND window) {
     // The keys are written in this order, each right after its choice is taken over.
     HCURSOR kept = BeginWaitCursor();
     bool saved = true;
-    Choices.initialChoice = Pending.pendingInitial;
+    TakeChoice(Pending.pendingInitial);
     saved = WriteInitialStateSetting() && saved;
-    Choices.autosaveChoice = Pending.pendingAutosave;
+    TakeChoice(Pending.pendingAutosave);
     saved = WriteAutosaveSetting() && saved;
     if (Choices.formatChoice != Pending.pendingFormat) saved = ApplyFormat(window) && saved;
-    Choices.promptChoice = Pending.pendingPrompt;
+    TakeChoice(Pending.pendingPrompt);
     saved = WritePromptSetting() && saved;
     saved = WriteDefaultLogSetting() && saved;
     saved = WriteEditorSetting() && saved;

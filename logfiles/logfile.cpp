@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "dialogs/dialogs.h"
 #include "platform/utf8.h"
 #include "suffix/suffix.h"
 #include "timing/timing.h"

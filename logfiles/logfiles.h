@@ -5,26 +5,22 @@
 #include "platform/utf8.h"
 #include "platform/win.h"
 
-// ---- names.cpp: the program's names and comment ---------------------------------------------
+// ---- names.cpp: the log's names -------------------------------------------------------------
 
 // File names are counted in bytes, as the file system counts them (LOG_NAME_SIZE of the
-// layer, which the entry point holds the command line to); the texts a person types are
-// counted in characters, with four bytes a character in their buffers.
+// layer, which the entry point holds the command line to).
 inline constexpr int INCREMENTAL_NAME_SIZE = LOG_NAME_SIZE + 4;
-inline constexpr int COMMENT_CHARS = 79;
-inline constexpr int COMMENT_SIZE = platform::BytesForCharacters(COMMENT_CHARS);
-inline constexpr int EDITOR_CHARS = 143;
-inline constexpr int EDITOR_SIZE = platform::BytesForCharacters(EDITOR_CHARS);
 
-struct SessionNames {
+struct LogNames {
     char logName[LOG_NAME_SIZE];
-    char defaultLogName[LOG_NAME_SIZE];
-    char editorName[EDITOR_SIZE];
     char incrementalName[INCREMENTAL_NAME_SIZE];
-    char comment[COMMENT_SIZE];
     int commandLineCount;    // bytes of the command line copied into logName at start-up
 };
-extern SessionNames Names;
+extern LogNames Names;
+
+// Start-up's copy of its command line into logName: the whole text, not split at blanks and
+// not unquoted, since a name may hold blanks.
+void TakeCommandLine(const char* commandLine);
 
 // ---- logfile.cpp: the two files -------------------------------------------------------------
 

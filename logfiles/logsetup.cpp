@@ -14,6 +14,8 @@
 
 namespace {
 
+// The comment dialog shows the tokens read back whole.
+static_assert(INCREMENTAL_TOKEN_SIZE <= COMMENT_VALUE_SIZE);
 // The recovery question with three tokens of the longest is the longest message.
 constexpr int MESSAGE_SIZE = 3 * INCREMENTAL_TOKEN_SIZE + 256;
 
@@ -28,9 +30,9 @@ int AskYesNoCancel(HWND window, const char* text, const char* caption) {
 void ChooseLogName() {
     if (Names.commandLineCount > 0) {
         // In memory only: it reaches the settings file if the user saves the Options.
-        if (Names.defaultLogName[0] == '\0') platform::CopyUtf8(Names.defaultLogName, LOG_NAME_SIZE, Names.logName);
-    } else if (Names.defaultLogName[0] != '\0') {
-        platform::CopyUtf8(Names.logName, LOG_NAME_SIZE, Names.defaultLogName);
+        if (Configured.defaultLogName[0] == '\0') SetDefaultLogName(Names.logName);
+    } else if (Configured.defaultLogName[0] != '\0') {
+        platform::CopyUtf8(Names.logName, LOG_NAME_SIZE, Configured.defaultLogName);
     }
 }
 
@@ -145,7 +147,7 @@ int RecoverIncrementalLog(HWND window, char* buffer, int bufferSize) {
         if (Choices.promptChoice == IDC_YES) AskLogComment(window, entry.date, entry.time, entry.elapsed);
         // A line that could not be saved keeps its entry for the next start, and this run
         // ends, rather than let the new session's first autosave overwrite it.
-        if (!AppendLogLine(window, entry.date, entry.time, entry.elapsed, Names.comment)) return -1;
+        if (!AppendLogLine(window, entry.date, entry.time, entry.elapsed, CommentDialog.comment)) return -1;
         DeleteLoggedIncrementalLog(window);
         return 0;
     case IDNO:

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 
-#include "logfiles/logfiles.h"
 #include "platform/win.h"
 #include "settings/settings.h"
 #include "timing/timing.h"
@@ -178,12 +177,12 @@ int RunReport(int argc, char** argv, const ReportStreams& streams) {
             std::fputs("hourvex --report: the Default Log File named in the settings is too long\n", streams.errors);
             return 2;
         }
-        if (!*Names.defaultLogName) {
+        if (!*Configured.defaultLogName) {
             std::fputs("hourvex --report: no log file given, and the settings name no Default Log File\n",
                        streams.errors);
             return 2;
         }
-        logs.push_back(LogToRead{Names.defaultLogName, nullptr});
+        logs.push_back(LogToRead{Configured.defaultLogName, nullptr});
     }
 
     ReportTotals totals;

@@ -5,11 +5,12 @@
 #include <cstring>
 #include <iterator>
 
-#include "logfiles/logfiles.h"
 #include "platform/utf8.h"
 #include "platform/win.h"
 #include "resources/ids.h"
-#include "timing/timing.h"
+
+OptionChoices Choices;
+SettingNames Configured;
 
 namespace {
 
@@ -52,6 +53,26 @@ constexpr const char* SleepWords[] = {"Ask", "Count", "Drop"};
 
 bool WordsEqual(const char* a, const char* b) { return strcmpi(a, b) == 0; }
 
+void TakeChoice(std::int16_t choice) {
+    if (choice >= FIRST_FORMAT && choice <= LAST_FORMAT)
+        Choices.formatChoice = choice;
+    else if (choice >= FIRST_AUTOSAVE && choice <= LAST_AUTOSAVE)
+        Choices.autosaveChoice = choice;
+    else if (choice >= FIRST_INITIAL && choice <= LAST_INITIAL)
+        Choices.initialChoice = choice;
+    else if (choice >= FIRST_PROMPT && choice <= LAST_PROMPT)
+        Choices.promptChoice = choice;
+}
+
+void SetDefaultLogName(const char* name) {
+    platform::CopyUtf8(Configured.defaultLogName, sizeof Configured.defaultLogName, name);
+}
+
+void SetEditorName(const char* command) {
+    platform::CopyUtf8(Configured.editorName, sizeof Configured.editorName, command);
+    platform::CutToCharacters(Configured.editorName, EDITOR_CHARS);
+}
+
 void ReadPromptSetting() { Choices.promptChoice = KeyEquals("LogComment", "No") ? IDC_NO : IDC_YES; }
 
 bool ReadDefaultLogSetting() {
@@ -59,15 +80,15 @@ bool ReadDefaultLogSetting() {
     // than cut into the name of another file.
     char name[LOG_NAME_SIZE + 4];
     GetProfileString(PROFILE_SECTION, "DfltFilename", "", name, sizeof name);
-    Names.defaultLogName[0] = '\0';
+    Configured.defaultLogName[0] = '\0';
     if (std::strlen(name) > LOG_NAME_SIZE - 1) return false;
-    std::strcpy(Names.defaultLogName, name);
+    std::strcpy(Configured.defaultLogName, name);
     return true;
 }
 
 void ReadEditorSetting() {
-    GetProfileString(PROFILE_SECTION, "Editor", "notepad.exe", Names.editorName, sizeof Names.editorName);
-    platform::CutToCharacters(Names.editorName, EDITOR_CHARS);
+    GetProfileString(PROFILE_SECTION, "Editor", "notepad.exe", Configured.editorName, sizeof Configured.editorName);
+    platform::CutToCharacters(Configured.editorName, EDITOR_CHARS);
 }
 
 void ReadInitialStateSetting() {
@@ -93,5 +114,5 @@ bool WriteAutosaveSetting() { return WriteChoice("AutoSave", Choices.autosaveCho
 // Whether the format is written at all (only when it changed) is the caller's decision.
 bool WriteFormatSetting() { return WriteChoice("Format", Choices.formatChoice, FIRST_FORMAT, LAST_FORMAT); }
 bool WritePromptSetting() { return WriteChoice("LogComment", Choices.promptChoice, FIRST_PROMPT, LAST_PROMPT); }
-bool WriteDefaultLogSetting() { return WriteProfileString(PROFILE_SECTION, "DfltFilename", Names.defaultLogName) != FALSE; }
-bool WriteEditorSetting() { return WriteProfileString(PROFILE_SECTION, "Editor", Names.editorName) != FALSE; }
+bool WriteDefaultLogSetting() { return WriteProfileString(PROFILE_SECTION, "DfltFilename", Configured.defaultLogName) != FALSE; }
+bool WriteEditorSetting() { return WriteProfileString(PROFILE_SECTION, "Editor", Configured.editorName) != FALSE; }

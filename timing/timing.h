@@ -1,5 +1,5 @@
-// timing.h — the session clock, the option choices it follows, and the date, time and elapsed
-// texts that describe a session.
+// timing.h — the session clock, which follows the option choices, and the date, time and
+// elapsed texts that describe a session.
 #pragma once
 
 #include <cstdint>
@@ -9,23 +9,7 @@
 #include "platform/utf8.h"
 #include "platform/win.h"
 #include "resources/ids.h"
-
-// ---- choices.cpp: the current option values (identifiers of their groups; 0 before read) ----
-
-struct OptionChoices {
-    std::int16_t formatChoice;
-    std::int16_t autosaveChoice;
-    std::int16_t initialChoice;
-    std::int16_t promptChoice;
-    // What time the running clock did not see becomes (SleepTime). No option of the dialog,
-    // so no identifier: one of the SLEEP_ values below, 0 (asking) until read.
-    std::int16_t sleepChoice;
-};
-extern OptionChoices Choices;
-
-inline constexpr std::int16_t SLEEP_ASK = 0;     // count it until the user answers the question
-inline constexpr std::int16_t SLEEP_COUNT = 1;   // count it, as the calendar says
-inline constexpr std::int16_t SLEEP_DROP = 2;    // take it out at once
+#include "settings/settings.h"
 
 // ---- clock.cpp: the session clock ----------------------------------------------------------
 

@@ -218,7 +218,7 @@ int WriteSessionLog(HWND window, bool askComment) {
     char elapsed[SESSION_TEXT_SIZE];
     FormatStartStamp(date, time, &Clock.startStamp);
     FormatElapsed(elapsed);
-    Names.comment[0] = '\0';
+    EmptyComment();
     // The incremental log file takes the line's very texts first: a crash while the comment is
     // asked (which may take hours) leaves the session to merge, and one between the append and
     // the delete leaves an entry that the next start knows to be in the log already. Without a
@@ -230,7 +230,7 @@ int WriteSessionLog(HWND window, bool askComment) {
     } else if (!Clock.incrementalBroken) {
         WriteIncrementalLog();
     }
-    if (!AppendLogLine(window, date, time, elapsed, Names.comment)) {
+    if (!AppendLogLine(window, date, time, elapsed, CommentDialog.comment)) {
         // The line is not on the disk: the incremental log file keeps the session, so the
         // next start (or the next close) offers it again.
         SaveIncrementalLog(window);

@@ -2,6 +2,7 @@
 #include "window/window.h"
 
 #include "logfiles/logfiles.h"
+#include "settings/settings.h"
 #include "timing/timing.h"
 
 namespace {
@@ -83,7 +84,7 @@ void EditLogCommand(HWND window) {
     HCURSOR kept = BeginWaitCursor();
     // The log name travels apart from the editor's words, so no character in it can become
     // an argument or a command of its own.
-    const UINT result = WinExec(Names.editorName, Names.logName, SW_SHOWNORMAL);
+    const UINT result = WinExec(Configured.editorName, Names.logName, SW_SHOWNORMAL);
     EndWaitCursor(kept);
     if (result <= 32) {
         MessageBox(window, "Exec of editor failed. Check editor program name and PATH.", nullptr,

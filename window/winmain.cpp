@@ -116,6 +116,7 @@ void ResetProgramState() {
     Choices = {};
     Intl = {};
     Names = {};
+    Configured = {};
     Face = {};
     Pending = {};
     CommentDialog = {};
@@ -125,11 +126,7 @@ void ResetProgramState() {
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int /*nCmdShow*/) {
     Instance.handle = hInstance;
 
-    // The whole text, not split at blanks and not unquoted: a name may hold blanks. The
-    // entry point refuses a command line longer than the name's capacity, so nothing is cut
-    // here into another file's name.
-    const std::size_t length = std::strlen(lpCmdLine);
-    Names.commandLineCount = static_cast<int>(platform::CopyUtf8(Names.logName, LOG_NAME_SIZE, lpCmdLine, length));
+    TakeCommandLine(lpCmdLine);
 
     Program.clockBackground = CreateSolidBrush(CLOCK_BACKGROUND);
     Program.helpBackground = CreateSolidBrush(RGB(0, 255, 128));

@@ -100,6 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         0, platform::Utf8CharactersLength(desk.comment.data(), desk.comment.size(), COMMENT_CHARS));
     char comment[COMMENT_SIZE];
     platform::CopyUtf8(comment, sizeof comment, typed.c_str());
-    fuzz::Require(std::strcmp(Names.comment, comment) == 0, "the comment is stored cut to 79 whole characters");
+    fuzz::Require(std::strcmp(CommentDialog.comment, comment) == 0, "the comment is stored cut to 79 whole characters");
     return 0;
 }

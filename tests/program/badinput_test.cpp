@@ -138,7 +138,7 @@ TEST_P(BadSettings, AreReadWithTheirFallbacksAndLeftAsTheyAre) {
         EXPECT_EQ(Choices.autosaveChoice, c.autosave);
         EXPECT_EQ(Choices.initialChoice, c.initial);
         EXPECT_EQ(Choices.promptChoice, c.prompt);
-        EXPECT_EQ(Names.editorName, c.editor);
+        EXPECT_EQ(Configured.editorName, c.editor);
     }).Advance(3600).Choose(SC_CLOSE);
     EXPECT_EQ(RunHourvex(desk, "WORK.LOG", script), 0);
     EXPECT_TRUE(desk.Boxes().empty());
@@ -181,7 +181,7 @@ TEST_P(BadSettings, SaveKeepsEveryOtherLineAndReadsBack) {
         EXPECT_EQ(Choices.autosaveChoice, IDC_1HR);
         EXPECT_EQ(Choices.initialChoice, IDC_OFF);
         EXPECT_EQ(Choices.promptChoice, IDC_YES);
-        EXPECT_STREQ(Names.editorName, "vi -R");
+        EXPECT_STREQ(Configured.editorName, "vi -R");
     }).Choose(SC_CLOSE);
     EXPECT_EQ(RunHourvex(desk, "", check), 0);
     EXPECT_TRUE(desk.Boxes().empty());

@@ -306,7 +306,7 @@ TEST(StartUp, CommandLineNameBecomesTheDefaultForTheOptionsDialog) {
     desk.WriteFile("JOB.LOG", "");
     Script script;
     script.Then([] {
-        EXPECT_STREQ(Names.defaultLogName, "JOB.LOG");
+        EXPECT_STREQ(Configured.defaultLogName, "JOB.LOG");
         EXPECT_EQ(WindowText(ClockWindow()), "Hourvex -- JOB.LOG");
     }).Choose(SC_CLOSE);
     RunHourvex(desk, "JOB.LOG", script);

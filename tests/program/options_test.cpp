@@ -141,8 +141,8 @@ TEST(OptionsDialog, SaveTakesTheChoicesOverButTheInitialStateWaitsForTheNextStar
             EXPECT_EQ(Choices.initialChoice, IDC_OFF);
             EXPECT_EQ(Choices.autosaveChoice, IDC_30MIN);
             EXPECT_EQ(Choices.promptChoice, IDC_YES);
-            EXPECT_STREQ(Names.editorName, "kate");
-            EXPECT_STREQ(Names.defaultLogName, "A.TXT");
+            EXPECT_STREQ(Configured.editorName, "kate");
+            EXPECT_STREQ(Configured.defaultLogName, "A.TXT");
             // The clock runs on, and the log in use does not change.
             EXPECT_EQ(Clock.running, 1);
             EXPECT_EQ(Clock.logInUse, 0);
@@ -182,8 +182,8 @@ TEST(OptionsDialog, CancelAfterChangesWritesNothingAndTheNextOpeningShowsTheLive
             EXPECT_EQ(Choices.initialChoice, IDC_ON);
             EXPECT_EQ(Choices.autosaveChoice, IDC_NEVER);
             EXPECT_EQ(Choices.promptChoice, IDC_NO);
-            EXPECT_STREQ(Names.editorName, "notepad.exe");
-            EXPECT_STREQ(Names.defaultLogName, "");
+            EXPECT_STREQ(Configured.editorName, "notepad.exe");
+            EXPECT_STREQ(Configured.defaultLogName, "");
         })
         .Choose(IDM_OPTIONS)
         .Then([] {
@@ -231,8 +231,8 @@ TEST(OptionsDialog, RefusedNameLeavesTheDialogAsTheUserLeftItAndCancelKeepsOnlyT
         .Escape()
         .Then([&] {
             EXPECT_FALSE(OptionsOpen());
-            EXPECT_STREQ(Names.editorName, "mousepad");
-            EXPECT_STREQ(Names.defaultLogName, "OLD.LOG");
+            EXPECT_STREQ(Configured.editorName, "mousepad");
+            EXPECT_STREQ(Configured.defaultLogName, "OLD.LOG");
             EXPECT_EQ(Choices.formatChoice, IDC_HHMM);
             EXPECT_EQ(Choices.autosaveChoice, IDC_NEVER);
         })
@@ -281,7 +281,7 @@ TEST(OptionsDialog, FieldsTakeWhatSaveKeepsAndANameBeyond143BytesIsRefused) {
         .Then([&] {
             ASSERT_TRUE(OptionsOpen());
             EXPECT_EQ(FieldText(IDC_DFLTFILE), tooManyBytes);
-            EXPECT_STREQ(Names.defaultLogName, "OLD.LOG");
+            EXPECT_STREQ(Configured.defaultLogName, "OLD.LOG");
         })
         .Type(IDC_DFLTFILE, Cyrillic(67) + ".LOG")   // 138 bytes
         .Enter()

@@ -107,8 +107,8 @@ TEST(ReadSettings, TextsWithDefaultsAndCapacities) {
             ReadDefaultLogSetting();
             ReadEditorSetting();
         });
-        EXPECT_EQ(Names.defaultLogName, row.defaultLog);
-        EXPECT_EQ(Names.editorName, row.editor);
+        EXPECT_EQ(Configured.defaultLogName, row.defaultLog);
+        EXPECT_EQ(Configured.editorName, row.editor);
     }
     scripted::Desk desk;
     desk.WriteSettings("[Hourvex]\nDfltFilename=" + tooLong + "\nEditor=" + straddling + "\n");
@@ -116,15 +116,15 @@ TEST(ReadSettings, TextsWithDefaultsAndCapacities) {
         ReadDefaultLogSetting();
         ReadEditorSetting();
     });
-    EXPECT_STREQ(Names.defaultLogName, "") << "a name is refused, never cut into another";
-    EXPECT_EQ(Names.editorName, straddling) << "the command counts characters";
+    EXPECT_STREQ(Configured.defaultLogName, "") << "a name is refused, never cut into another";
+    EXPECT_EQ(Configured.editorName, straddling) << "the command counts characters";
     desk.WriteSettings("[Hourvex]\nDfltFilename=" + std::string(LOG_NAME_SIZE - 1, 'f') + "\nEditor=" + Cyrillic(150) + "\n");
     InFolder(desk, [] {
         EXPECT_TRUE(ReadDefaultLogSetting());
         ReadEditorSetting();
     });
-    EXPECT_EQ(Names.defaultLogName, std::string(LOG_NAME_SIZE - 1, 'f'));
-    EXPECT_EQ(Names.editorName, Cyrillic(EDITOR_CHARS));
+    EXPECT_EQ(Configured.defaultLogName, std::string(LOG_NAME_SIZE - 1, 'f'));
+    EXPECT_EQ(Configured.editorName, Cyrillic(EDITOR_CHARS));
 }
 
 TEST(WriteSettings, SaveWritesEveryKeyInOrderAndReadsBack) {
@@ -132,7 +132,7 @@ TEST(WriteSettings, SaveWritesEveryKeyInOrderAndReadsBack) {
     desk.WriteSettings("; kept\n");
     Choices = {IDC_HHHH, IDC_12MIN, IDC_ON, IDC_YES, SLEEP_ASK};
     Names = {};
-    std::strcpy(Names.editorName, "vi");
+    std::strcpy(Configured.editorName, "vi");
     InFolder(desk, [] {
         WriteInitialStateSetting();
         WriteAutosaveSetting();
@@ -159,8 +159,8 @@ TEST(WriteSettings, SaveWritesEveryKeyInOrderAndReadsBack) {
     EXPECT_EQ(Choices.autosaveChoice, IDC_12MIN);
     EXPECT_EQ(Choices.initialChoice, IDC_ON);
     EXPECT_EQ(Choices.promptChoice, IDC_YES);
-    EXPECT_STREQ(Names.defaultLogName, "");
-    EXPECT_STREQ(Names.editorName, "vi");
+    EXPECT_STREQ(Configured.defaultLogName, "");
+    EXPECT_STREQ(Configured.editorName, "vi");
 }
 
 TEST(WriteSettings, ChoicesOutsideTheirGroupAreNotWritten) {
