@@ -113,6 +113,12 @@ struct IconRecord {
 
 enum class CursorShape { Arrow, Wait };
 
+// What an edit control offers as a person types (SetDlgItemCompletions).
+struct CompletionSource {
+    std::vector<std::string> texts;
+    int shown = 0;
+};
+
 struct DialogRecord {
     HWND window = nullptr;
     const DialogTemplate* dialogTemplate = nullptr;
@@ -120,6 +126,7 @@ struct DialogRecord {
     std::vector<ControlInfo> controls;
     bool ended = false;
     int result = 0;
+    std::map<int, CompletionSource> completionSources;   // by edit control
 };
 
 struct MessageBoxRecord {
@@ -253,6 +260,10 @@ void FillClipped(WindowRecord& window, const RECT& rect, const RECT& clip, COLOR
 // component.
 std::string FolderOf(const std::string& path);
 std::string LastComponentOf(const std::string& path);
+
+// format.cpp
+// Whether text begins with prefix, the letters A to Z folded as strcmpi folds them.
+bool StartsWithFolded(std::string_view text, std::string_view prefix);
 
 // profile.cpp
 // The profile calls over the settings file's text in memory: GetProfileString, GetProfileInt

@@ -40,6 +40,44 @@ ControlInfo* FindControl(HWND dialog, int id) {
     return nullptr;
 }
 
+// The text as typing it would leave it: a limit keeps its first characters.
+void PutTyped(ControlInfo& c, const std::string& text) {
+    c.text = c.limit > 0 ? text.substr(0, Utf8CharactersLength(text.data(), text.size(), static_cast<std::size_t>(c.limit)))
+                         : text;
+}
+
+// The list under an edit control for the text it now holds. Tells the presentation when the
+// list changed; the caller tells it of the text.
+void OfferCompletions(DialogRecord& d, ControlInfo& c) {
+    std::vector<std::string> offered;
+    auto source = d.completionSources.find(c.id);
+    if (source != d.completionSources.end() && !c.text.empty()) {
+        for (const std::string& text : source->second.texts) {
+            if (static_cast<int>(offered.size()) >= source->second.shown) break;
+            // The text itself would offer nothing to take.
+            if (text != c.text && StartsWithFolded(text, c.text)) offered.push_back(text);
+        }
+    }
+    c.completions = std::move(offered);
+    c.chosen = -1;
+}
+
+// Closes the list; true when one showed.
+bool CloseList(ControlInfo& c) {
+    if (c.completions.empty()) return false;
+    c.completions.clear();
+    c.chosen = -1;
+    return true;
+}
+
+// The edit control whose list shows; NULL when none does. Only the control being typed into
+// has one, since typing elsewhere or leaving the field closes it.
+ControlInfo* ShowingList(DialogRecord& d) {
+    for (ControlInfo& c : d.controls)
+        if (!c.completions.empty()) return &c;
+    return nullptr;
+}
+
 HWND CreateDialogWindow(const DialogTemplate& t, HWND owner) {
     Handle id = NewHandle();
     HWND dialog = As<HWND>(id);
@@ -94,7 +132,7 @@ int DialogBoxParam(HINSTANCE, LPCSTR templateName, HWND owner, FARPROC procedure
     if (!FindWindow(owner)) owner = nullptr;
 
     HWND dialog = CreateDialogWindow(*t, owner);
-    State().dialogs.emplace(Id(dialog), DialogRecord{dialog, t, procedure, ControlsOf(*t), false, 0});
+    State().dialogs.emplace(Id(dialog), DialogRecord{dialog, t, procedure, ControlsOf(*t), false, 0, {}});
     bool ownerWasEnabled = owner && FindWindow(owner)->enabled;
     if (owner) SetEnabled(owner, false);
     State().openDialogs.push_back(dialog);
@@ -155,6 +193,8 @@ BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text) {
     ControlInfo* c = FindControl(dialog, id);
     if (!c) return FALSE;
     c->text = text ? text : "";
+    // The program's text is no typing: a list offered for the old one would mislead.
+    CloseList(*c);
     Shown().ControlChanged(dialog, id);
     return TRUE;
 }
@@ -164,6 +204,19 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
     if (!c || message != EM_LIMITTEXT || c->kind != ControlKind::Edit) return 0;
     c->limit = static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFF));
     Shown().ControlChanged(dialog, id);
+    return TRUE;
+}
+
+BOOL SetDlgItemCompletions(HWND dialog, int id, const LPCSTR* texts, int count, int shown) {
+    DialogRecord* d = FindDialog(dialog);
+    ControlInfo* c = FindControl(dialog, id);
+    if (!d || !c || c->kind != ControlKind::Edit) return FALSE;
+    CompletionSource source;
+    for (int i = 0; texts && i < count; ++i)
+        if (texts[i]) source.texts.emplace_back(texts[i]);
+    source.shown = std::max(shown, 0);
+    d->completionSources[id] = std::move(source);
+    if (CloseList(*c)) Shown().ControlChanged(dialog, id);
     return TRUE;
 }
 
@@ -218,11 +271,18 @@ bool ClickControl(HWND dialog, int id) {
 }
 
 bool TypeText(HWND dialog, int id, const std::string& text) {
-    if (!DialogTakingInput(dialog)) return false;
+    DialogRecord* d = DialogTakingInput(dialog);
     ControlInfo* c = FindControl(dialog, id);
-    if (!c || c->kind != ControlKind::Edit) return false;
-    c->text = c->limit > 0 ? text.substr(0, Utf8CharactersLength(text.data(), text.size(), static_cast<std::size_t>(c->limit)))
-                           : text;
+    if (!d || !c || c->kind != ControlKind::Edit) return false;
+    // Typing in one field closes the list of another.
+    if (ControlInfo* other = ShowingList(*d); other && other != c) {
+        CloseList(*other);
+        Shown().ControlChanged(dialog, other->id);
+        c = FindControl(dialog, id);
+        if (!c) return false;
+    }
+    PutTyped(*c, text);
+    OfferCompletions(*d, *c);
     Shown().ControlChanged(dialog, id);
     return true;
 }
@@ -230,6 +290,12 @@ bool TypeText(HWND dialog, int id, const std::string& text) {
 bool PressEnter(HWND dialog) {
     DialogRecord* d = DialogTakingInput(dialog);
     if (!d) return false;
+    if (ControlInfo* c = ShowingList(*d)) {
+        if (c->chosen >= 0) PutTyped(*c, c->completions[static_cast<std::size_t>(c->chosen)]);
+        CloseList(*c);
+        Shown().ControlChanged(dialog, c->id);
+        return true;
+    }
     int id = IDOK;
     for (const ControlInfo& c : d->controls)
         if (c.kind == ControlKind::Button && (c.style & 0x0F) == BS_DEFPUSHBUTTON) {
@@ -240,8 +306,48 @@ bool PressEnter(HWND dialog) {
 }
 
 bool PressEscape(HWND dialog) {
-    if (!DialogTakingInput(dialog)) return false;
+    DialogRecord* d = DialogTakingInput(dialog);
+    if (!d) return false;
+    if (ControlInfo* c = ShowingList(*d)) {
+        CloseList(*c);
+        Shown().ControlChanged(dialog, c->id);
+        return true;
+    }
     return PostCommand(dialog, IDCANCEL);
+}
+
+namespace {
+
+// The choice goes round through none (-1) and the items.
+bool StepChoice(HWND dialog, int step) {
+    DialogRecord* d = DialogTakingInput(dialog);
+    ControlInfo* c = d ? ShowingList(*d) : nullptr;
+    if (!c) return false;
+    const int places = static_cast<int>(c->completions.size()) + 1;
+    c->chosen = (c->chosen + 1 + step + places) % places - 1;
+    Shown().ControlChanged(dialog, c->id);
+    return true;
+}
+
+}  // namespace
+
+bool PressDown(HWND dialog) { return StepChoice(dialog, 1); }
+bool PressUp(HWND dialog) { return StepChoice(dialog, -1); }
+
+bool ChooseCompletion(HWND dialog, int id, int index) {
+    ControlInfo* c = DialogTakingInput(dialog) ? FindControl(dialog, id) : nullptr;
+    if (!c || index < 0 || index >= static_cast<int>(c->completions.size())) return false;
+    PutTyped(*c, c->completions[static_cast<std::size_t>(index)]);
+    CloseList(*c);
+    Shown().ControlChanged(dialog, id);
+    return true;
+}
+
+bool CloseCompletions(HWND dialog, int id) {
+    ControlInfo* c = FindControl(dialog, id);
+    if (!c || !CloseList(*c)) return false;
+    Shown().ControlChanged(dialog, id);
+    return true;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // format.cpp — printf-style formatting that cuts at a character boundary, and the comparison
 // that folds only A to Z. Neither depends on the C library's locale.
+#include "platform/core.h"
 #include "platform/utf8.h"
 #include "platform/win.h"
 
@@ -216,6 +217,14 @@ int wsprintf(LPSTR buffer, LPCSTR format, ...) {
     int length = FormatInto(buffer, 1024, format, arguments);
     va_end(arguments);
     return length;
+}
+
+bool platform::core::StartsWithFolded(std::string_view text, std::string_view prefix) {
+    if (prefix.size() > text.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (FoldLetter(static_cast<unsigned char>(text[i])) != FoldLetter(static_cast<unsigned char>(prefix[i])))
+            return false;
+    return true;
 }
 
 int strcmpi(LPCSTR a, LPCSTR b) {

@@ -65,6 +65,10 @@ struct ControlInfo {
     DWORD style = 0;
     bool checked = false;
     int limit = 0;         // an edit control's most characters (EM_LIMITTEXT); 0: none
+    // The list of completions that shows under an edit control (SetDlgItemCompletions), in
+    // its order; empty: none shows.
+    std::vector<std::string> completions;
+    int chosen = -1;       // the item of the list chosen with Down and Up; -1: none
 };
 
 struct MessageBoxInfo {
@@ -168,9 +172,22 @@ bool ClickControl(HWND dialog, int id);
 // Replaces the text of an edit control, as typing it would: a text beyond the control's
 // limit keeps its first characters up to the limit.
 bool TypeText(HWND dialog, int id, const std::string& text);
-// Enter (the default push button) and Escape (IDCANCEL) in the open dialog.
+// Enter (the default push button) and Escape (IDCANCEL) in the open dialog; while a list of
+// completions shows, Enter takes the item chosen into its field (none chosen: the field keeps
+// what was typed) and Escape closes the list, and neither reaches the dialog procedure.
 bool PressEnter(HWND dialog);
 bool PressEscape(HWND dialog);
+// Down and Up in the open dialog: they choose in the list of completions that shows, the
+// choice going round from none to the first item, down to the last, and back to none (Up the
+// other way). False when no list shows.
+bool PressDown(HWND dialog);
+bool PressUp(HWND dialog);
+// A click on an item of the list under the edit control: the item goes into the field as
+// Enter would take it. False when no list shows or it has no such item.
+bool ChooseCompletion(HWND dialog, int id, int index);
+// The list under the edit control closes without taking anything (the field lost the focus);
+// false when none showed.
+bool CloseCompletions(HWND dialog, int id);
 // A key pressed in a window: WM_KEYDOWN with the virtual key.
 bool PressKey(HWND window, WPARAM virtualKey);
 // The scroll bar of a window acted on: WM_VSCROLL (bar SB_VERT) with the code; position

@@ -522,6 +522,15 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPA
 // Copies at most size - 1 bytes of the control's text, never cutting a character; always
 // terminated (for size > 0). Returns the count of bytes copied, 0 for no such control.
 int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size);
+// Gives an edit control the texts it offers a person as they type, the likeliest first
+// (copied; count 0 offers none). Each time the person changes the field's text, a list opens
+// under the field with the first `shown` of the texts that begin with what the field holds
+// (the letters A to Z folded), leaving out one that is the field's text exactly; an empty
+// field, or no text that fits, shows none. While the list shows, Down and Up choose in it,
+// Enter puts the text chosen in the field (as typing it would: an edit limit cuts it) and
+// closes the list, and Escape closes it; neither sends WM_COMMAND. With no list shown they
+// are what they always are. FALSE for no such edit control.
+BOOL SetDlgItemCompletions(HWND dialog, int id, const LPCSTR* texts, int count, int shown);
 
 // ---------------------------------------------------------------------------------------------
 // Drawing

@@ -20,6 +20,7 @@
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
@@ -211,6 +212,9 @@ public:
     void Sync(int id);        // one control's text or mark from the core
     void SyncAll();
     void FocusFirstTabStop();
+    // The list of completions under an edit control, a popup of its own; NULL until one
+    // first showed. It never takes the focus, which stays in the field typed into.
+    QListWidget* CompletionList() const { return completionList_; }
 protected:
     void paintEvent(QPaintEvent*) override;
     void closeEvent(QCloseEvent*) override;
@@ -222,11 +226,14 @@ private:
     };
     QWidget* build(const platform::ControlInfo& control, const DialogUnits& units);
     void typed(int id, QLineEdit* edit);
+    void showCompletions(const platform::ControlInfo& info, QLineEdit* edit);
     DesktopPresentation& desk_;
     HWND dialog_;
     QWidget* client_ = nullptr;
     std::vector<Mirrored> controls_;
     QPoint templatePosition_;
+    QListWidget* completionList_ = nullptr;
+    int completionField_ = -1;   // the edit control whose list shows; -1: none
 };
 
 // ---- messagebox.cpp: a message box ----------------------------------------------------------

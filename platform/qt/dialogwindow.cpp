@@ -244,10 +244,14 @@ void DialogWindow::Sync(int id) {
             if (auto* validator = dynamic_cast<EditValidator*>(const_cast<QValidator*>(edit->validator())))
                 validator->SetLimit(info.limit);
             if (edit->text() != text) {
+                // A completion taken is longer than what was typed: the cursor goes to its end.
+                bool taken = completionField_ == info.id && info.completions.empty();
                 int cursor = edit->cursorPosition();
                 edit->setText(text);
-                edit->setCursorPosition(std::min<int>(cursor, static_cast<int>(text.size())));
+                edit->setCursorPosition(taken ? static_cast<int>(text.size())
+                                              : std::min<int>(cursor, static_cast<int>(text.size())));
             }
+            showCompletions(info, edit);
         } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
             radio->setText(text);
             radio->setChecked(info.checked);
@@ -261,6 +265,40 @@ void DialogWindow::Sync(int id) {
     }
 }
 
+void DialogWindow::showCompletions(const platform::ControlInfo& info, QLineEdit* edit) {
+    if (info.completions.empty()) {
+        if (completionField_ == info.id && completionList_ != nullptr) completionList_->hide();
+        if (completionField_ == info.id) completionField_ = -1;
+        return;
+    }
+    if (completionList_ == nullptr) {
+        // A tooltip's window: on top, placed where it is put, and never given the focus, so
+        // that typing goes on in the field while the list shows.
+        completionList_ = new QListWidget(this);
+        completionList_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        completionList_->setAttribute(Qt::WA_ShowWithoutActivating);
+        completionList_->setFocusPolicy(Qt::NoFocus);
+        completionList_->setFont(font());
+        completionList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        completionList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        completionList_->setUniformItemSizes(true);
+        connect(completionList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+            if (completionField_ >= 0) platform::ChooseCompletion(dialog_, completionField_, completionList_->row(item));
+        });
+    }
+    completionField_ = info.id;
+    completionList_->clear();
+    for (const std::string& text : info.completions) completionList_->addItem(QString::fromStdString(text));
+    completionList_->setCurrentRow(info.chosen);
+    if (info.chosen < 0) completionList_->clearSelection();
+    const int rows = static_cast<int>(info.completions.size());
+    const int frame = completionList_->frameWidth();
+    QRect place(edit->mapToGlobal(QPoint(0, edit->height())),
+                QSize(edit->width(), rows * completionList_->sizeHintForRow(0) + 2 * frame));
+    completionList_->setGeometry(KeptOnScreen(place));
+    completionList_->show();
+}
+
 void DialogWindow::SyncAll() {
     for (const Mirrored& control : controls_) Sync(control.info.id);
 }
@@ -268,6 +306,15 @@ void DialogWindow::SyncAll() {
 // Enter and Escape belong to the dialog as a whole, whichever control has the focus; Enter on
 // a focused push button chooses that button.
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched == this && completionList_ != nullptr) completionList_->hide();
+    // A field that loses the focus to another control closes its list; a popup of the
+    // desktop's own (an input method's) leaves it.
+    if (event->type() == QEvent::FocusOut && completionField_ >= 0 &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        for (const Mirrored& control : controls_)
+            if (control.widget == watched && control.info.id == completionField_)
+                platform::CloseCompletions(dialog_, completionField_);
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) return QWidget::eventFilter(watched, event);
@@ -285,6 +332,13 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Escape:
             platform::PressEscape(dialog_);
             return true;
+        // Only while a list of completions shows; the keys are the field's otherwise.
+        case Qt::Key_Down:
+            if (platform::PressDown(dialog_)) return true;
+            break;
+        case Qt::Key_Up:
+            if (platform::PressUp(dialog_)) return true;
+            break;
         default:
             break;
         }

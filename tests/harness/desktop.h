@@ -30,6 +30,8 @@ public:
     explicit DesktopPerson(desktop::DesktopPresentation& desk) : desk_(desk) {}
     bool Enter() override { return Key(Qt::Key_Return); }
     bool Escape() override { return Key(Qt::Key_Escape); }
+    bool Down() override { return Key(Qt::Key_Down); }
+    bool Up() override { return Key(Qt::Key_Up); }
     bool Click(int id) override {
         auto* button = qobject_cast<QAbstractButton*>(Control(id));
         if (!button || !button->isVisible() || !button->isEnabled()) return false;

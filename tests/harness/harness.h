@@ -193,6 +193,8 @@ public:
     virtual ~Person() = default;
     virtual bool Enter() = 0;   // in the open dialog
     virtual bool Escape() = 0;
+    virtual bool Down() = 0;   // in the field typed into
+    virtual bool Up() = 0;
     virtual bool Click(int id) = 0;
     virtual bool Type(int id, const std::string& text) = 0;   // replaces the field's text
     virtual bool Answer(int answer) = 0;                       // the open message box's button
@@ -204,6 +206,8 @@ class ScriptedPerson final : public Person {
 public:
     bool Enter() override { return platform::PressEnter(platform::ActiveDialog()); }
     bool Escape() override { return platform::PressEscape(platform::ActiveDialog()); }
+    bool Down() override { return platform::PressDown(platform::ActiveDialog()); }
+    bool Up() override { return platform::PressUp(platform::ActiveDialog()); }
     bool Click(int id) override { return platform::ClickControl(platform::ActiveDialog(), id); }
     bool Type(int id, const std::string& text) override { return platform::TypeText(platform::ActiveDialog(), id, text); }
     bool Answer(int answer) override { return platform::AnswerMessageBox(answer); }

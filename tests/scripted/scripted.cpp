@@ -202,6 +202,16 @@ Script& Script::Escape() {
     return *this;
 }
 
+Script& Script::Down() {
+    steps_.push_back(Step{"Down()", OnDialog(platform::PressDown, "no list of completions shows")});
+    return *this;
+}
+
+Script& Script::Up() {
+    steps_.push_back(Step{"Up()", OnDialog(platform::PressUp, "no list of completions shows")});
+    return *this;
+}
+
 Script& Script::Key(WPARAM virtualKey, WindowFinder window) {
     std::ostringstream d;
     d << "Key(" << virtualKey << ")";

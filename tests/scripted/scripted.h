@@ -56,6 +56,9 @@ public:
     Script& Click(int controlId);
     Script& Enter();
     Script& Escape();
+    // Down and Up in the list of completions under the field typed into.
+    Script& Down();
+    Script& Up();
     // A key or a scroll bar action in a window.
     Script& Key(WPARAM virtualKey, WindowFinder window);
     Script& Scroll(WPARAM code, int position, WindowFinder window);
