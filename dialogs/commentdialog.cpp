@@ -3,6 +3,8 @@
 #include "dialogs/dialogs.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/utf8.h"
 #include "program/program.h"
@@ -11,6 +13,19 @@
 CommentDialogState CommentDialog;
 
 namespace {
+
+// The same tasks come back day after day: the comments of the log's latest lines are offered
+// as a person types, as many as a glance takes in.
+constexpr int RECENT_COMMENT_LINES = 1000;
+constexpr int SHOWN_COMMENTS = 10;
+
+void OfferRecentComments(HWND dialog) {
+    const std::vector<std::string> comments = ReadRecentComments(Names.logName, RECENT_COMMENT_LINES);
+    std::vector<LPCSTR> texts;
+    texts.reserve(comments.size());
+    for (const std::string& comment : comments) texts.push_back(comment.c_str());
+    SetDlgItemCompletions(dialog, IDC_COMMENT, texts.data(), static_cast<int>(texts.size()), SHOWN_COMMENTS);
+}
 
 // The three values travel as one text of TAB-separated pieces, since a marker or a separator
 // may hold a blank (" AM"). A text without two TABs is split at blanks, so runs of blanks give
@@ -50,6 +65,7 @@ BOOL LOGCOMMENT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         ShowSessionValues(dialog, reinterpret_cast<const char*>(lParam));
         // The field takes no more than the log line keeps, so what is seen is what is logged.
         SendDlgItemMessage(dialog, IDC_COMMENT, EM_LIMITTEXT, COMMENT_CHARS, 0);
+        OfferRecentComments(dialog);
         return TRUE;
     case WM_COMMAND:
         switch (wParam) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 #include "dialogs/dialogs.h"
 #include "platform/utf8.h"
@@ -31,6 +33,8 @@ constexpr const char* HAND_DELIMITERS = " \t\r\n";
 // How far back from the log's end its last line is looked for: the longest line the program
 // writes, and the line end before it.
 constexpr int LAST_LINE_READ_BYTES = LOG_LINE_SIZE;
+// The log's tail is read back in blocks of this size for its recent comments.
+constexpr LONGLONG TAIL_BLOCK_BYTES = 64 * 1024;
 
 using platform::IsContinuationByte;
 
@@ -218,6 +222,65 @@ bool LogEndsWithEntry(const IncrementalEntry& entry) {
         line += size + 1;
     }
     return true;
+}
+
+namespace {
+
+// The comment of a log line (its CR dropped): everything after its third TAB; empty for a
+// line with fewer.
+std::string_view CommentOf(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (int field = 0; field < 3; ++field) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) return {};
+        line.remove_prefix(tab + 1);
+    }
+    return line;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadRecentComments(const char* logName, int lines) {
+    std::vector<std::string> comments;
+    OFSTRUCT info;
+    HFILE file = lines > 0 && logName && *logName ? OpenFile(logName, &info, OF_READ) : HFILE_ERROR;
+    if (file == HFILE_ERROR) return comments;
+    // Blocks from the end, until the line end before the earliest line wanted is in. That
+    // many lines of the program's are never longer than this; a longer stretch is no log's.
+    const LONGLONG mostBytes = static_cast<LONGLONG>(lines) * LOG_LINE_SIZE;
+    const LONGLONG end = _llseek(file, 0, FILE_END);
+    LONGLONG from = end < 0 ? 0 : end;
+    std::string tail;
+    long long lineEnds = 0;
+    while (from > 0 && lineEnds <= lines && end - from < mostBytes) {
+        const LONGLONG size = std::min({TAIL_BLOCK_BYTES, from, mostBytes - (end - from)});
+        std::string block(static_cast<std::size_t>(size), '\0');
+        if (_llseek(file, from - size, FILE_BEGIN) != from - size ||
+            _lread(file, block.data(), static_cast<UINT>(size)) != static_cast<int>(size))
+            break;
+        from -= size;
+        lineEnds += std::count(block.begin(), block.end(), '\n');
+        tail.insert(0, block);
+    }
+    _lclose(file);
+
+    std::unordered_set<std::string> offered;
+    std::string_view rest(tail);
+    // The first piece is part of a line the blocks began inside, unless they reach the start.
+    const std::size_t firstLineEnd = rest.find('\n');
+    if (from > 0) rest.remove_prefix(firstLineEnd == std::string_view::npos ? rest.size() : firstLineEnd + 1);
+    if (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
+    for (int taken = 0; taken < lines && !rest.empty(); ++taken) {
+        const std::size_t lineEnd = rest.rfind('\n');
+        const std::string_view comment = CommentOf(rest.substr(lineEnd == std::string_view::npos ? 0 : lineEnd + 1));
+        rest = rest.substr(0, lineEnd == std::string_view::npos ? 0 : lineEnd);
+        // NULs a crash left in the file end no text of the list.
+        if (comment.find_first_not_of(' ') == std::string_view::npos || comment.find('\0') != std::string_view::npos)
+            continue;
+        std::string text(comment.substr(0, platform::Utf8CharactersLength(comment.data(), comment.size(), COMMENT_CHARS)));
+        if (offered.insert(text).second) comments.push_back(std::move(text));
+    }
+    return comments;
 }
 
 void DeleteIncrementalLog() {

@@ -2,6 +2,9 @@
 // (the running session, rewritten atomically), and the choice of the log at start.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/utf8.h"
 #include "platform/win.h"
 
@@ -47,6 +50,10 @@ IncrementalRead ReadIncrementalLog(IncrementalEntry* entry);
 // True when the log's last line has the entry's date, time and elapsed text: the entry is
 // logged already (a crash came between the append and the delete).
 bool LogEndsWithEntry(const IncrementalEntry& entry);
+// The comments of the log's last `lines` lines, newest first, each text once, cut to
+// COMMENT_CHARS; a line without a comment, or one that is no log line, gives none. The log
+// is read back from its end, never as a whole; a log that cannot be read gives none.
+std::vector<std::string> ReadRecentComments(const char* logName, int lines);
 void DeleteIncrementalLog();
 // Deletes the incremental log file of a session that is in the log; tells when the file
 // stays (a read-only folder), so that nobody merges it again.
