@@ -36,5 +36,7 @@ install_missing() {
 
 configure_and_build() {
   cmake -S "$top" -B "$build" -G Ninja "$@" >/dev/null
-  cmake --build "$build"
+  # On a machine others build on too, start no new compiler while the load is above the
+  # number of processors: a build never runs the machine out of memory.
+  cmake --build "$build" -- -l "$(nproc)"
 }

@@ -26,4 +26,4 @@ fi
 install_missing "${run_packages[@]}" "${test_packages[@]}"
 configure_and_build -DBUILD_TESTING=ON -DHOURVEX_SANITIZE=$sanitize
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "${selection[@]}" "$@"
+ctest --output-on-failure -j "$(nproc)" --test-load "$(nproc)" "${selection[@]}" "$@"
