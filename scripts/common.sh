@@ -37,6 +37,6 @@ install_missing() {
 configure_and_build() {
   cmake -S "$top" -B "$build" -G Ninja "$@" >/dev/null
   # On a machine others build on too, start no new compiler while the load is above the
-  # number of processors: a build never runs the machine out of memory.
+  # number of processors, so that several builds at once don't exhaust its memory.
   cmake --build "$build" -- -l "$(nproc)"
 }
