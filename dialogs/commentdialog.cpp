@@ -14,16 +14,15 @@ CommentDialogState CommentDialog;
 
 namespace {
 
-// The same tasks come back day after day: the comments of the log's latest lines are offered
-// as a person types, as many as a glance takes in.
-constexpr int RECENT_COMMENT_LINES = 1000;
+// The same tasks come back day after day: earlier comments are offered as a person types, as
+// many as a glance takes in.
 constexpr int SHOWN_COMMENTS = 10;
 
-void OfferRecentComments(HWND dialog) {
-    const std::vector<std::string> comments = ReadRecentComments(Names.logName, RECENT_COMMENT_LINES);
+void OfferEarlierComments(HWND dialog) {
+    if (!CommentDialog.earlierComments) return;
     std::vector<LPCSTR> texts;
-    texts.reserve(comments.size());
-    for (const std::string& comment : comments) texts.push_back(comment.c_str());
+    texts.reserve(CommentDialog.earlierComments->size());
+    for (const std::string& comment : *CommentDialog.earlierComments) texts.push_back(comment.c_str());
     SetDlgItemCompletions(dialog, IDC_COMMENT, texts.data(), static_cast<int>(texts.size()), SHOWN_COMMENTS);
 }
 
@@ -65,7 +64,7 @@ BOOL LOGCOMMENT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         ShowSessionValues(dialog, reinterpret_cast<const char*>(lParam));
         // The field takes no more than the log line keeps, so what is seen is what is logged.
         SendDlgItemMessage(dialog, IDC_COMMENT, EM_LIMITTEXT, COMMENT_CHARS, 0);
-        OfferRecentComments(dialog);
+        OfferEarlierComments(dialog);
         return TRUE;
     case WM_COMMAND:
         switch (wParam) {
@@ -83,13 +82,16 @@ BOOL LOGCOMMENT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-int AskLogComment(HWND parent, const char* date, const char* time, const char* elapsed) {
+int AskLogComment(HWND parent, const char* date, const char* time, const char* elapsed,
+                  const std::vector<std::string>& earlierComments) {
     FARPROC procedure = MakeProcInstance(LOGCOMMENT, Instance.handle);
     char parameter[COMMENT_PARAMETER_SIZE];
     wsnprintf(parameter, sizeof parameter, "%s\t%s\t%s", date, time, elapsed);
+    CommentDialog.earlierComments = &earlierComments;
     const int result = DialogBoxParam(Instance.handle, "LOGCMMNT", parent, procedure,
                                       reinterpret_cast<LPARAM>(parameter));
     CommentDialog.window = nullptr;
+    CommentDialog.earlierComments = nullptr;
     FreeProcInstance(procedure);
     return result;
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/utf8.h"
 #include "platform/win.h"
@@ -37,12 +39,16 @@ struct CommentDialogState {
     HWND window;
     // The comment for the log line: set by Save, emptied by Cancel; empty at start.
     char comment[COMMENT_SIZE];
+    // While the dialog is open: the earlier comments it offers as a person types.
+    const std::vector<std::string>* earlierComments;
 };
 extern CommentDialogState CommentDialog;
 
 BOOL LOGCOMMENT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// 1 after Save, 0 after Cancel, -1 when the dialog could not be made; sets the comment.
-int AskLogComment(HWND parent, const char* date, const char* time, const char* elapsed);
+// 1 after Save, 0 after Cancel, -1 when the dialog could not be made; sets the comment. The
+// field offers those of `earlierComments` (newest first) that begin with what is typed.
+int AskLogComment(HWND parent, const char* date, const char* time, const char* elapsed,
+                  const std::vector<std::string>& earlierComments = {});
 // Ends the open comment dialog as Save does, with what was typed so far; nothing when none
 // is open.
 void SaveOpenComment();

@@ -54,6 +54,8 @@ bool LogEndsWithEntry(const IncrementalEntry& entry);
 // COMMENT_CHARS; a line without a comment, or one that is no log line, gives none. The log
 // is read back from its end, never as a whole; a log that cannot be read gives none.
 std::vector<std::string> ReadRecentComments(const char* logName, int lines);
+// How far back the comment dialog's earlier comments reach.
+inline constexpr int RECENT_COMMENT_LINES = 1000;
 void DeleteIncrementalLog();
 // Deletes the incremental log file of a session that is in the log; tells when the file
 // stays (a read-only folder), so that nobody merges it again.

@@ -144,7 +144,9 @@ int RecoverIncrementalLog(HWND window, char* buffer, int bufferSize) {
               entry.date, entry.time, entry.elapsed);
     switch (AskYesNoCancel(window, buffer, "Notice")) {
     case IDYES:
-        if (Choices.promptChoice == IDC_YES) AskLogComment(window, entry.date, entry.time, entry.elapsed);
+        if (Choices.promptChoice == IDC_YES)
+            AskLogComment(window, entry.date, entry.time, entry.elapsed,
+                          ReadRecentComments(Names.logName, RECENT_COMMENT_LINES));
         // A line that could not be saved keeps its entry for the next start, and this run
         // ends, rather than let the new session's first autosave overwrite it.
         if (!AppendLogLine(window, entry.date, entry.time, entry.elapsed, CommentDialog.comment)) return -1;

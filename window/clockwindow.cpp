@@ -226,7 +226,7 @@ int WriteSessionLog(HWND window, bool askComment) {
     // if it does not, the save after it tells.
     if (askComment) {
         if (!Clock.incrementalBroken) SaveIncrementalLog(window);
-        AskLogComment(window, date, time, elapsed);
+        AskLogComment(window, date, time, elapsed, ReadRecentComments(Names.logName, RECENT_COMMENT_LINES));
     } else if (!Clock.incrementalBroken) {
         WriteIncrementalLog();
     }
