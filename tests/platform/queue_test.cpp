@@ -8,6 +8,7 @@ namespace {
 using harness::CountOf;
 using harness::CoreTest;
 using harness::MakeWindow;
+using harness::MessageLoop;
 using harness::Recorded;
 
 class QueueTest : public CoreTest {
@@ -23,13 +24,7 @@ TEST_F(QueueTest, TimersFireAtEachPeriodOnTheVirtualClock) {
     SetTimer(window, 2, 2500, nullptr);
     scripted::Script script;
     script.Advance(5).Then([] { PostQuitMessage(0); });
-    desk.Run(
-        [] {
-            MSG msg;
-            while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
-            return 0;
-        },
-        script);
+    desk.Run(MessageLoop, script);
     std::vector<std::pair<WPARAM, std::int64_t>> fired;
     for (const auto& d : Recorded.log)
         if (d.message == WM_TIMER) fired.emplace_back(d.wParam, d.at - start);
@@ -55,13 +50,7 @@ TEST_F(QueueTest, ATimerLateByManyPeriodsGivesOneMessageAndCountsOnFromThen) {
             EXPECT_EQ(CountOf(WM_TIMER), 2);
             PostQuitMessage(0);
         });
-    desk.Run(
-        [] {
-            MSG msg;
-            while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
-            return 0;
-        },
-        script);
+    desk.Run(MessageLoop, script);
     EXPECT_FALSE(desk.RunFailed());
     ASSERT_EQ(CountOf(WM_TIMER), 2);
     std::vector<std::int64_t> at;
