@@ -157,6 +157,8 @@ HICON GetWindowIcon(HWND window);                 // the class icon
 // The pixels of an icon resource, 32 x 32.
 const Framebuffer* GetIconPixels(HICON icon);
 bool IsWaitCursor(HCURSOR cursor);
+// The settings file's path, as the profile calls use it now (the desktop watches it).
+std::string ProfilePath();
 
 // ---- Input: what a person does --------------------------------------------------------------
 // Each returns false (and does nothing) when there is nothing to act on: no such window,

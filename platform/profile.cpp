@@ -1,7 +1,7 @@
 // profile.cpp — the profile calls over a real INI file, rewritten atomically so that a crash
 // or a full disk never leaves half a settings file.
 #include "platform/core.h"
-#include "platform/testing.h"
+#include "platform/presentation.h"
 #include "platform/utf8.h"
 #include "platform/win.h"
 

@@ -33,7 +33,4 @@ enum class FileOperation { Open, Create, Write, Flush, Rename, Delete, Truncate,
 void InjectFileFault(const std::string& name, FileOperation operation, int error, int afterCount = 0);
 void ClearFileFaults();
 
-// The settings file's path, as the profile calls use it now.
-std::string ProfilePath();
-
 }  // namespace platform

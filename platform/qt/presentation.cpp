@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/testing.h"
 
 namespace desktop {
 

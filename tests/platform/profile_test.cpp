@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/presentation.h"
 #include "platform/testing.h"
 #include "platform/win.h"
 #include "tests/platform/kernel_fixtures.h"
