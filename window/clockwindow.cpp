@@ -3,6 +3,7 @@
 #include "window/window.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "dialogs/dialogs.h"
 #include "help/help.h"
@@ -11,8 +12,9 @@
 
 namespace {
 
-// The window text: the program's name, " -- " and the log's name.
-constexpr int TIP_SIZE = 8 + 4 + 144;
+// The window text: the program's name, " -- " and the log's name (whose size holds the NUL).
+constexpr int TIP_SIZE =
+    static_cast<int>(std::string_view(PROGRAM_NAME).size() + std::string_view(" -- ").size()) + LOG_NAME_SIZE;
 
 void OnCreate(HWND window) {
     ReadIntlSettings();
