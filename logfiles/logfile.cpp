@@ -36,19 +36,6 @@ constexpr int LAST_LINE_READ_BYTES = LOG_LINE_SIZE;
 // The log's tail is read back in blocks of this size for its recent comments.
 constexpr LONGLONG TAIL_BLOCK_BYTES = 64 * 1024;
 
-using platform::IsContinuationByte;
-
-// The length of text[0..length) without an incomplete character at its end (a read that
-// stopped inside one).
-std::size_t WholeCharactersLength(const char* text, std::size_t length) {
-    std::size_t lead = length;
-    while (lead > 0 && length - lead < 4 && IsContinuationByte(text[lead - 1])) --lead;
-    if (lead == 0) return length;
-    unsigned char first = static_cast<unsigned char>(text[lead - 1]);
-    std::size_t needed = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
-    return length - (lead - 1) < needed ? lead - 1 : length;
-}
-
 // A field copied for the log line: cut to its capacity in characters, with TAB, CR and LF
 // made blanks, since each would add a field or split the line.
 void CopyField(char* field, std::size_t size, std::size_t characters, const char* text) {
@@ -170,7 +157,7 @@ IncrementalRead ReadIncrementalLog(IncrementalEntry* entry) {
     int count = _lread(file, text, INCREMENTAL_READ_BYTES);
     _lclose(file);
     if (count < 0) return IncrementalRead::Corrupted;
-    text[WholeCharactersLength(text, static_cast<std::size_t>(count))] = '\0';
+    text[platform::Utf8WholeLength(text, static_cast<std::size_t>(count))] = '\0';
     platform::CutToCharacters(text, INCREMENTAL_READ_CHARS);
 
     const std::size_t lineLength = std::strcspn(text, "\r\n");

@@ -1,5 +1,6 @@
-// utf8.h — cutting UTF-8 texts to a capacity without splitting a character, and counting
-// capacities in characters where a person counts them.
+// utf8.h — every rule of UTF-8 the program and the layer apply: cutting texts to a capacity
+// without splitting a character, counting characters where a person counts them, and reading
+// one character's code point. Nothing else looks at the bits of a byte.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,13 @@ inline constexpr int BytesForCharacters(int characters) { return 4 * characters 
 
 inline bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// The bytes of the character that begins with this byte: 1 for ASCII and for a byte that
+// begins none (a continuation byte, which then stands alone).
+inline std::size_t Utf8SequenceLength(char lead) {
+    unsigned char c = static_cast<unsigned char>(lead);
+    return c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+}
+
 // The count of bytes of the first maxCharacters characters of text[0..length).
 inline std::size_t Utf8CharactersLength(const char* text, std::size_t length, std::size_t maxCharacters) {
     std::size_t at = 0;
@@ -22,12 +30,35 @@ inline std::size_t Utf8CharactersLength(const char* text, std::size_t length, st
     return at;
 }
 
-// The count of characters of a text (a stray continuation byte counts with the one before).
-inline std::size_t Utf8CharacterCount(const char* text) {
+// The count of characters of text[0..length) (a stray continuation byte counts with the one
+// before).
+inline std::size_t Utf8CharacterCount(const char* text, std::size_t length) {
     std::size_t count = 0;
-    for (const char* c = text; *c; ++c)
-        if (!IsContinuationByte(*c) || c == text) ++count;
+    for (std::size_t i = 0; i < length; ++i)
+        if (!IsContinuationByte(text[i]) || i == 0) ++count;
     return count;
+}
+inline std::size_t Utf8CharacterCount(const char* text) { return Utf8CharacterCount(text, std::strlen(text)); }
+
+// The code point of text[0..length) when it is exactly one whole character, else -1.
+inline long Utf8OnlyCodePoint(const char* text, std::size_t length) {
+    if (length == 0 || Utf8CharacterCount(text, length) != 1) return -1;
+    unsigned char lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return length == 1 ? lead : -1;
+    std::size_t bytes = Utf8SequenceLength(text[0]);
+    if (bytes == 1 || length != bytes) return -1;
+    long code = lead & (0x3F >> (bytes - 1));
+    for (std::size_t i = 1; i < bytes; ++i) code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+    return code;
+}
+
+// The length of text[0..length) without an incomplete character at its end (a read that
+// stopped inside one).
+inline std::size_t Utf8WholeLength(const char* text, std::size_t length) {
+    std::size_t lead = length;
+    while (lead > 0 && length - lead < 4 && IsContinuationByte(text[lead - 1])) --lead;
+    if (lead == 0) return length;
+    return length - (lead - 1) < Utf8SequenceLength(text[lead - 1]) ? lead - 1 : length;
 }
 
 // Cuts the terminated text in place after its first maxCharacters characters.
@@ -40,9 +71,8 @@ inline void CutToCharacters(char* text, std::size_t maxCharacters) {
 inline std::size_t Utf8PrefixLength(const char* text, std::size_t length, std::size_t maxBytes) {
     if (length <= maxBytes) return length;
     std::size_t cut = maxBytes;
-    // Step back over continuation bytes (10xxxxxx) to the start of the character that the
-    // cut would split.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    // Step back over continuation bytes to the start of the character that the cut would split.
+    while (cut > 0 && IsContinuationByte(text[cut])) --cut;
     return cut;
 }
 

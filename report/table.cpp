@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/utf8.h"
+
 namespace {
 
 constexpr const char* TOTAL_LABEL = "total";
@@ -66,11 +68,7 @@ void MakeRowTexts(const Total& total, RowTexts* texts) {
 }
 
 // Characters, not bytes, so that a label in any language lines up.
-std::size_t Width(std::string_view text) {
-    std::size_t width = 0;
-    for (unsigned char c : text) width += (c & 0xC0) != 0x80;
-    return width;
-}
+std::size_t Width(std::string_view text) { return platform::Utf8CharacterCount(text.data(), text.size()); }
 
 void AppendPadded(std::string& line, std::string_view text, std::size_t width, bool right) {
     const std::size_t padding = width > Width(text) ? width - Width(text) : 0;

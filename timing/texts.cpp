@@ -50,16 +50,7 @@ bool IsCLocale(const char* name) {
 }
 
 // The code point of a text of exactly one character, or -1.
-long OnlyCharacter(const std::string& text) {
-    if (text.empty() || platform::Utf8CharacterCount(text.c_str()) != 1) return -1;
-    unsigned char lead = static_cast<unsigned char>(text[0]);
-    if (lead < 0x80) return text.size() == 1 ? lead : -1;
-    int bytes = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (bytes == 0 || static_cast<int>(text.size()) != bytes) return -1;
-    long code = lead & (0x3F >> (bytes - 1));
-    for (int i = 1; i < bytes; ++i) code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-    return code;
-}
+long OnlyCharacter(const std::string& text) { return platform::Utf8OnlyCodePoint(text.data(), text.size()); }
 
 // Between the fields of a date or a time some languages put words (時, 시, "kl."); only a
 // single mark of punctuation is a separator that a settings file could hold.
