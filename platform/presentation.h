@@ -127,7 +127,7 @@ public:
     virtual void CursorChanged(HCURSOR, int /*showCount*/) {}
     // SC_MOVE reached DefWindowProc: the presentation may let the person move the window.
     virtual void MoveRequested(HWND) {}
-    // The cursor shapes that LoadCursor gives, to tell them apart.
+    // WinExec started a program: its argument vector, the program first.
     virtual void Launched(const std::vector<std::string>& /*argv*/) {}
 };
 
@@ -156,6 +156,7 @@ bool GetOpenMessageBox(MessageBoxInfo* info);
 HICON GetWindowIcon(HWND window);                 // the class icon
 // The pixels of an icon resource, 32 x 32.
 const Framebuffer* GetIconPixels(HICON icon);
+// Tells apart the cursor shapes that LoadCursor gives: true for the hourglass.
 bool IsWaitCursor(HCURSOR cursor);
 // The settings file's path, as the profile calls use it now (the desktop watches it).
 std::string ProfilePath();
