@@ -65,16 +65,8 @@ if [ -n "$helper_pid" ]; then
   kill -0 "$helper_pid" 2>/dev/null || fail "$desktop did not stay: $(tail -3 "$work/helper.log")"
 fi
 
-# Waits (bounded) for a visible window whose name matches; prints its id.
-window_named() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
+# Waits (bounded) for a visible window of Hourvex whose name matches; prints its id.
+window_named() { window_of "$hourvex_pid" "$1" 100; }
 # Gives the window the keyboard, as a person would: under twm the focus follows the pointer,
 # so the pointer goes there first (and twm may frame the window only after it is shown).
 focus_on() {
@@ -113,7 +105,7 @@ done
 [ -f "$log" ] || fail "the log file was not created"
 
 if [ "$desktop" = tray ]; then
-  panel=$(window_named '^panel$') || fail "no tray"
+  panel=$(window_of "$helper_pid" '^panel$' 100) || fail "no tray"
   for _ in $(seq 100); do
     clock=$(xdotool search --onlyvisible --classname hourvex 2>/dev/null | head -1)
     [ -n "$clock" ] && break
