@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -139,32 +140,38 @@ TEST(HelpText, LoadsThroughTheResourceTableLineByLine) {
 struct TemplateRow {
     const DialogTemplate* dialog;
     const char* name;
-    int x, y, width, height;
     int controlCount;
 };
 
-TEST(DialogTemplates, AreFramedPopupsAtTheirPlaces) {
+// The system font's dialog units: a quarter of its 8-pixel average width, an eighth of its
+// 16-pixel height, so 640 x 480 pixels are 320 x 240 units.
+constexpr int SCREEN_UNITS_WIDE = 640 / 2, SCREEN_UNITS_HIGH = 480 / 2;
+
+TEST(DialogTemplates, AreFramedPopupsThatFitTheSmallestScreen) {
     const TemplateRow rows[] = {
-        {&OptionsTemplate, "OPTIONS", 54, 3, 184, 185, 24},
-        {&CommentTemplate, "LOGCMMNT", 31, 41, 252, 76, 11},
-        {&AboutTemplate, "ABOUT", 73, 29, 184, 132, 12},
+        {&OptionsTemplate, "OPTIONS", 24},
+        {&CommentTemplate, "LOGCMMNT", 11},
+        {&AboutTemplate, "ABOUT", 12},
     };
     for (const TemplateRow& row : rows) {
         SCOPED_TRACE(row.name);
         const DialogTemplate& d = *row.dialog;
         EXPECT_STREQ(d.name, row.name);
         EXPECT_EQ(d.style, 0x80400000u);
-        EXPECT_EQ(d.x, row.x);
-        EXPECT_EQ(d.y, row.y);
-        EXPECT_EQ(d.width, row.width);
-        EXPECT_EQ(d.height, row.height);
         EXPECT_EQ(d.controlCount, row.controlCount);
+        // Placed from the owner's corner, the whole dialog stays on a 640 x 480 screen.
+        EXPECT_GE(d.x, 0);
+        EXPECT_GE(d.y, 0);
+        EXPECT_LE(d.x + d.width, SCREEN_UNITS_WIDE);
+        EXPECT_LE(d.y + d.height, SCREEN_UNITS_HIGH);
         ASSERT_NE(d.caption, nullptr);
         EXPECT_STREQ(d.caption, "");
         for (int i = 0; i < d.controlCount; ++i) {
             const DialogControl& c = d.controls[i];
             EXPECT_EQ(c.style & (WS_CHILD | WS_VISIBLE), WS_CHILD | WS_VISIBLE) << i;
             // Every control stays inside its dialog.
+            EXPECT_GE(c.x, 0) << i;
+            EXPECT_GE(c.y, 0) << i;
             EXPECT_LE(c.x + c.width, d.width) << i;
             EXPECT_LE(c.y + c.height, d.height) << i;
         }
@@ -237,6 +244,64 @@ TEST(DialogTemplates, NoControlHidesAnotherAndTheTabOrderFollowsGroupsAndLabels)
     }
 }
 
+bool IsPushButton(const DialogControl& c) {
+    const DWORD type = c.style & 0xF;
+    return c.kind == ControlKind::Button && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+}
+
+bool IsCentredText(const DialogControl& c) { return c.kind == ControlKind::Static && (c.style & 0xF) == SS_CENTER; }
+
+bool SameLine(const DialogControl& a, const DialogControl& b) { return a.y < b.y + b.height && b.y < a.y + a.height; }
+
+// The layout's rules as a person reads the dialog: the title at the top in the middle, centred
+// texts about the middle (within a character, 4 units), the push buttons in one row below
+// everything else with Cancel right of Save, each field's label before it on its line or just
+// above it, and a shown value right of its label on the label's line.
+TEST(DialogTemplates, TitleOnTopButtonsBelowAndLabelsBeforeWhatTheyName) {
+    for (const DialogTemplate* d : ProgramTemplates) {
+        SCOPED_TRACE(d->name);
+        const DialogControl& title = d->controls[0];
+        ASSERT_TRUE(IsCentredText(title));
+        const int middle = d->width;   // twice the dialog's middle, to stay in whole units
+        for (int i = 0; i < d->controlCount; ++i) {
+            const DialogControl& c = d->controls[i];
+            EXPECT_GE(c.y, title.y) << c.text << " stands above the title";
+            if (IsCentredText(c)) {
+                EXPECT_LE(std::abs(2 * c.x + c.width - middle), 2 * 4) << c.text << " is off the middle";
+            }
+        }
+        std::vector<const DialogControl*> buttons;
+        int lowest = 0;
+        for (int i = 0; i < d->controlCount; ++i) {
+            const DialogControl& c = d->controls[i];
+            if (IsPushButton(c))
+                buttons.push_back(&c);
+            else
+                lowest = std::max(lowest, c.y + c.height);
+        }
+        ASSERT_FALSE(buttons.empty());
+        for (const DialogControl* b : buttons) {
+            EXPECT_EQ(b->y, buttons[0]->y) << b->text << " is out of the buttons' row";
+            EXPECT_EQ(b->height, buttons[0]->height) << b->text;
+            EXPECT_GE(b->y, lowest) << b->text << " stands beside another control";
+        }
+        for (std::size_t i = 1; i < buttons.size(); ++i)
+            EXPECT_GE(buttons[i]->x, buttons[i - 1]->x + buttons[i - 1]->width) << buttons[i]->text;
+        for (int i = 0; i + 1 < d->controlCount; ++i) {
+            const DialogControl& label = d->controls[i];
+            const DialogControl& next = d->controls[i + 1];
+            if (label.kind != ControlKind::Static || label.id != -1 || IsCentredText(label)) continue;
+            const bool before = SameLine(label, next) && label.x + label.width <= next.x;
+            const bool above = next.kind == ControlKind::Edit && label.y + label.height <= next.y &&
+                               next.y - (label.y + label.height) <= 4 && label.x >= next.x &&
+                               label.x < next.x + next.width;
+            if (next.kind == ControlKind::Edit || (next.kind == ControlKind::Static && next.id != -1)) {
+                EXPECT_TRUE(before || above) << label.text << " stands apart from what it names";
+            }
+        }
+    }
+}
+
 std::vector<int> Identifiers(const DialogTemplate& d, DWORD mustHave = 0) {
     std::vector<int> ids;
     for (int i = 0; i < d.controlCount; ++i)
@@ -264,38 +329,32 @@ struct ControlRow {
     ControlKind kind;
     int id;
     const char* text;
-    int x, y, width, height;
     DWORD style;
 };
 
 constexpr DWORD CV = WS_CHILD | WS_VISIBLE;
+constexpr DWORD FIELD = CV | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 
-// The radio buttons' labels and styles have a test of their own; their places are held by the
-// invariants above.
-TEST(DialogTemplates, SpotChecksOfControls) {
+// The system's own texts and identifiers where the tab order puts them. The radio buttons'
+// labels and styles have a test of their own; every place is held by the invariants above.
+TEST(DialogTemplates, ControlsCarryTheirTextsIdentifiersAndStyles) {
     const ControlRow rows[] = {
-        {&OptionsTemplate, 0, ControlKind::Static, -1, "Hourvex Options", 9, 7, 167, 8, CV | SS_CENTER | WS_GROUP},
-        {&OptionsTemplate, 1, ControlKind::Button, -1, "Clock Format", 10, 16, 108, 28, CV | BS_GROUPBOX},
-        {&OptionsTemplate, 15, ControlKind::Button, -1, "Prompt for Comment on Exit", 10, 96, 170, 26, CV | BS_GROUPBOX},
-        {&OptionsTemplate, 18, ControlKind::Static, -1, "&Default Log File:", 10, 130, 56, 8, CV | SS_LEFT},
-        {&OptionsTemplate, 19, ControlKind::Edit, IDC_DFLTFILE, "", 68, 128, 112, 12,
-         CV | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
-        {&OptionsTemplate, 21, ControlKind::Edit, IDC_EDITOR, "", 68, 144, 112, 12,
-         CV | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
-        {&OptionsTemplate, 22, ControlKind::Button, IDOK, "&Save", 10, 160, 66, 18,
-         CV | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
-        {&OptionsTemplate, 23, ControlKind::Button, IDCANCEL, "&Cancel", 114, 160, 66, 18,
-         CV | BS_PUSHBUTTON | WS_TABSTOP},
-        {&CommentTemplate, 0, ControlKind::Static, -1, "Log Comment", 92, 2, 66, 8, CV | SS_CENTER | WS_GROUP},
-        {&CommentTemplate, 6, ControlKind::Static, IDC_INTERVAL, "", 194, 28, 42, 8, CV | SS_LEFT},
-        {&CommentTemplate, 7, ControlKind::Static, -1, "Enter a &comment for the log:", 8, 28, 96, 8, CV | SS_LEFT},
-        {&CommentTemplate, 8, ControlKind::Edit, IDC_COMMENT, "", 8, 38, 238, 12,
-         CV | ES_LEFT | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
-        {&CommentTemplate, 9, ControlKind::Button, IDOK, "&Save", 38, 56, 66, 18,
-         CV | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
-        {&AboutTemplate, 3, ControlKind::Static, 200, COPYRIGHT_LINE, 6, 34, 174, 8, 0x50020001},
-        {&AboutTemplate, 10, ControlKind::Static, -1, "HOURVEX", 8, 74, 16, 26, 0x50000003},
-        {&AboutTemplate, 11, ControlKind::Button, IDOK, "OK", 65, 111, 54, 17, 0x50030001},
+        {&OptionsTemplate, 0, ControlKind::Static, -1, "Hourvex Options", CV | SS_CENTER | WS_GROUP},
+        {&OptionsTemplate, 1, ControlKind::Button, -1, "Clock Format", CV | BS_GROUPBOX},
+        {&OptionsTemplate, 15, ControlKind::Button, -1, "Prompt for Comment on Exit", CV | BS_GROUPBOX},
+        {&OptionsTemplate, 18, ControlKind::Static, -1, "&Default Log File:", CV | SS_LEFT},
+        {&OptionsTemplate, 19, ControlKind::Edit, IDC_DFLTFILE, "", FIELD},
+        {&OptionsTemplate, 21, ControlKind::Edit, IDC_EDITOR, "", FIELD},
+        {&OptionsTemplate, 22, ControlKind::Button, IDOK, "&Save", CV | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+        {&OptionsTemplate, 23, ControlKind::Button, IDCANCEL, "&Cancel", CV | BS_PUSHBUTTON | WS_TABSTOP},
+        {&CommentTemplate, 0, ControlKind::Static, -1, "Log Comment", CV | SS_CENTER | WS_GROUP},
+        {&CommentTemplate, 6, ControlKind::Static, IDC_INTERVAL, "", CV | SS_LEFT},
+        {&CommentTemplate, 7, ControlKind::Static, -1, "Enter a &comment for the log:", CV | SS_LEFT},
+        {&CommentTemplate, 8, ControlKind::Edit, IDC_COMMENT, "", FIELD},
+        {&CommentTemplate, 9, ControlKind::Button, IDOK, "&Save", CV | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+        {&AboutTemplate, 3, ControlKind::Static, 200, COPYRIGHT_LINE, 0x50020001},
+        {&AboutTemplate, 10, ControlKind::Static, -1, "HOURVEX", 0x50000003},
+        {&AboutTemplate, 11, ControlKind::Button, IDOK, "OK", 0x50030001},
     };
     for (const ControlRow& row : rows) {
         SCOPED_TRACE(std::string(row.dialog->name) + " control " + std::to_string(row.index));
@@ -303,10 +362,6 @@ TEST(DialogTemplates, SpotChecksOfControls) {
         EXPECT_EQ(c.kind, row.kind);
         EXPECT_EQ(c.id, row.id);
         EXPECT_STREQ(c.text, row.text);
-        EXPECT_EQ(c.x, row.x);
-        EXPECT_EQ(c.y, row.y);
-        EXPECT_EQ(c.width, row.width);
-        EXPECT_EQ(c.height, row.height);
         EXPECT_EQ(c.style, row.style);
     }
 }
