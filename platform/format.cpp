@@ -30,7 +30,10 @@ private:
     std::size_t limit_;
 };
 
-struct Conversion {
+enum class Size { Short, Int, Long, LongLong };
+
+// One % directive as read from the format: flags, width, precision, size and the conversion.
+struct Directive {
     bool left = false;
     bool zero = false;
     bool plus = false;
@@ -38,9 +41,17 @@ struct Conversion {
     bool alternate = false;
     std::size_t width = 0;
     long precision = -1;
+    Size size = Size::Int;
+    char conversion = '\0';   // '\0': the format ended inside the directive
 };
 
-void Pad(Collected& out, const Conversion& directive, std::string_view prefix, std::size_t zeros,
+// The arguments, shared by the reader of a directive (a * width or precision takes one) and
+// its conversion. A va_list parameter cannot be handed on by reference, so a copy is wrapped.
+struct Arguments {
+    va_list list;
+};
+
+void Pad(Collected& out, const Directive& directive, std::string_view prefix, std::size_t zeros,
          std::string_view body) {
     std::size_t length = prefix.size() + zeros + body.size();
     std::size_t fill = directive.width > length ? directive.width - length : 0;
@@ -52,7 +63,7 @@ void Pad(Collected& out, const Conversion& directive, std::string_view prefix, s
     if (directive.left) out.Repeat(' ', fill);
 }
 
-void FormatNumber(Collected& out, const Conversion& directive, unsigned long long magnitude, bool negative,
+void FormatNumber(Collected& out, const Directive& directive, unsigned long long magnitude, bool negative,
                   bool isSigned, int base, bool upper) {
     char digits[32];
     std::size_t count = 0;
@@ -74,11 +85,124 @@ void FormatNumber(Collected& out, const Conversion& directive, unsigned long lon
     Pad(out, directive, prefix, zeros, body);
 }
 
-enum class Size { Short, Int, Long, LongLong };
+// A run of decimal digits, saturated well above any width a text could use; the digits past
+// the saturation are skipped.
+template <typename Number>
+const char* ReadDigits(const char* p, Number& value) {
+    while (*p >= '0' && *p <= '9' && value < 1000000) value = value * 10 + (*p++ - '0');
+    while (*p >= '0' && *p <= '9') ++p;
+    return p;
+}
 
-std::string Format(std::size_t limit, const char* format, va_list arguments) {
+// Reads the directive that follows a '%' at p; returns where the format goes on after it.
+const char* ReadDirective(const char* p, Arguments& arguments, Directive& directive) {
+    for (;; ++p) {
+        if (*p == '-') directive.left = true;
+        else if (*p == '0') directive.zero = true;
+        else if (*p == '+') directive.plus = true;
+        else if (*p == ' ') directive.space = true;
+        else if (*p == '#') directive.alternate = true;
+        else break;
+    }
+    if (*p == '*') {
+        int width = va_arg(arguments.list, int);
+        if (width < 0) {
+            directive.left = true;
+            width = -width;
+        }
+        directive.width = static_cast<std::size_t>(width);
+        ++p;
+    } else {
+        p = ReadDigits(p, directive.width);
+    }
+    if (*p == '.') {
+        ++p;
+        directive.precision = 0;
+        if (*p == '*') {
+            int precision = va_arg(arguments.list, int);
+            directive.precision = precision < 0 ? -1 : precision;
+            ++p;
+        } else {
+            p = ReadDigits(p, directive.precision);
+        }
+    }
+    if (*p == 'h') {
+        directive.size = Size::Short;
+        ++p;
+    } else if (*p == 'l') {
+        directive.size = Size::Long;
+        if (*++p == 'l') {
+            directive.size = Size::LongLong;
+            ++p;
+        }
+    }
+    directive.conversion = *p;
+    return *p ? p + 1 : p;
+}
+
+// Converts the directive's argument; `written` is the directive as the format has it.
+void Convert(Collected& out, Directive directive, Arguments& arguments, std::string_view written) {
+    switch (directive.conversion) {
+    case 'd':
+    case 'i': {
+        long long value = directive.size == Size::LongLong ? va_arg(arguments.list, long long)
+                          : directive.size == Size::Long   ? va_arg(arguments.list, long)
+                                                           : va_arg(arguments.list, int);
+        if (directive.size == Size::Short) value = static_cast<short>(value);
+        unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
+        FormatNumber(out, directive, magnitude, value < 0, true, 10, false);
+        break;
+    }
+    case 'u':
+    case 'x':
+    case 'X': {
+        unsigned long long value = directive.size == Size::LongLong ? va_arg(arguments.list, unsigned long long)
+                                   : directive.size == Size::Long   ? va_arg(arguments.list, unsigned long)
+                                                                    : va_arg(arguments.list, unsigned int);
+        if (directive.size == Size::Short) value = static_cast<unsigned short>(value);
+        FormatNumber(out, directive, value, false, false, directive.conversion == 'u' ? 10 : 16,
+                     directive.conversion == 'X');
+        break;
+    }
+    case 'c': {
+        char c = static_cast<char>(va_arg(arguments.list, int));
+        directive.zero = false;
+        directive.precision = -1;
+        Pad(out, directive, "", 0, std::string_view(&c, 1));
+        break;
+    }
+    case 's': {
+        const char* text = va_arg(arguments.list, const char*);
+        if (!text) text = "(null)";
+        std::size_t length;
+        if (directive.precision >= 0) {
+            // One byte past the precision shows whether the cut splits a character.
+            length = strnlen(text, static_cast<std::size_t>(directive.precision) + 1);
+            length = platform::Utf8PrefixLength(text, length, static_cast<std::size_t>(directive.precision));
+        } else {
+            length = std::strlen(text);
+        }
+        directive.zero = false;
+        directive.precision = -1;
+        Pad(out, directive, "", 0, std::string_view(text, length));
+        break;
+    }
+    case '%':
+        out.Append("%");
+        break;
+    default:
+        // Not a conversion of this layer: shown as written, so the mistake is visible.
+        out.Append(written);
+        break;
+    }
+}
+
+std::string Format(std::size_t limit, const char* format, va_list list) {
     Collected out(limit);
     if (!format) return out.Text();
+    Arguments arguments;
+    va_copy(arguments.list, list);
     const char* p = format;
     while (*p) {
         if (*p != '%') {
@@ -88,108 +212,13 @@ std::string Format(std::size_t limit, const char* format, va_list arguments) {
             p += run;
             continue;
         }
-        const char* start = p++;
-        Conversion directive;
-        for (;; ++p) {
-            if (*p == '-') directive.left = true;
-            else if (*p == '0') directive.zero = true;
-            else if (*p == '+') directive.plus = true;
-            else if (*p == ' ') directive.space = true;
-            else if (*p == '#') directive.alternate = true;
-            else break;
-        }
-        if (*p == '*') {
-            int width = va_arg(arguments, int);
-            if (width < 0) {
-                directive.left = true;
-                width = -width;
-            }
-            directive.width = static_cast<std::size_t>(width);
-            ++p;
-        } else {
-            while (*p >= '0' && *p <= '9' && directive.width < 1000000) directive.width = directive.width * 10 + (*p++ - '0');
-            while (*p >= '0' && *p <= '9') ++p;
-        }
-        if (*p == '.') {
-            ++p;
-            directive.precision = 0;
-            if (*p == '*') {
-                int precision = va_arg(arguments, int);
-                directive.precision = precision < 0 ? -1 : precision;
-                ++p;
-            } else {
-                while (*p >= '0' && *p <= '9' && directive.precision < 1000000) directive.precision = directive.precision * 10 + (*p++ - '0');
-                while (*p >= '0' && *p <= '9') ++p;
-            }
-        }
-        Size size = Size::Int;
-        if (*p == 'h') {
-            size = Size::Short;
-            ++p;
-        } else if (*p == 'l') {
-            size = Size::Long;
-            if (*++p == 'l') {
-                size = Size::LongLong;
-                ++p;
-            }
-        }
-        char conversion = *p;
-        if (conversion == '\0') break;
-        ++p;
-        switch (conversion) {
-        case 'd':
-        case 'i': {
-            long long value = size == Size::LongLong ? va_arg(arguments, long long)
-                              : size == Size::Long   ? va_arg(arguments, long)
-                                                     : va_arg(arguments, int);
-            if (size == Size::Short) value = static_cast<short>(value);
-            unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
-                                                     : static_cast<unsigned long long>(value);
-            FormatNumber(out, directive, magnitude, value < 0, true, 10, false);
-            break;
-        }
-        case 'u':
-        case 'x':
-        case 'X': {
-            unsigned long long value = size == Size::LongLong ? va_arg(arguments, unsigned long long)
-                                       : size == Size::Long   ? va_arg(arguments, unsigned long)
-                                                              : va_arg(arguments, unsigned int);
-            if (size == Size::Short) value = static_cast<unsigned short>(value);
-            FormatNumber(out, directive, value, false, false, conversion == 'u' ? 10 : 16, conversion == 'X');
-            break;
-        }
-        case 'c': {
-            char c = static_cast<char>(va_arg(arguments, int));
-            directive.zero = false;
-            directive.precision = -1;
-            Pad(out, directive, "", 0, std::string_view(&c, 1));
-            break;
-        }
-        case 's': {
-            const char* text = va_arg(arguments, const char*);
-            if (!text) text = "(null)";
-            std::size_t length;
-            if (directive.precision >= 0) {
-                // One byte past the precision shows whether the cut splits a character.
-                length = strnlen(text, static_cast<std::size_t>(directive.precision) + 1);
-                length = platform::Utf8PrefixLength(text, length, static_cast<std::size_t>(directive.precision));
-            } else {
-                length = std::strlen(text);
-            }
-            directive.zero = false;
-            directive.precision = -1;
-            Pad(out, directive, "", 0, std::string_view(text, length));
-            break;
-        }
-        case '%':
-            out.Append("%");
-            break;
-        default:
-            // Not a conversion of this layer: shown as written, so the mistake is visible.
-            out.Append(std::string_view(start, static_cast<std::size_t>(p - start)));
-            break;
-        }
+        Directive directive;
+        const char* after = ReadDirective(p + 1, arguments, directive);
+        if (directive.conversion == '\0') break;
+        Convert(out, directive, arguments, std::string_view(p, static_cast<std::size_t>(after - p)));
+        p = after;
     }
+    va_end(arguments.list);
     return out.Text();
 }
 
