@@ -284,5 +284,13 @@ void DismissMessageBoxes();
 // sessionlock.cpp
 // Lets go of every lock LockFileForSession took, as the end of the process would.
 void ReleaseSessionLocks();
+// The user's own folder for what all of the user's processes must find at run time (the
+// session locks): /run/user/<uid>/hourvex where /run/user/<uid> is a folder of the user's,
+// else /tmp/hourvex-<uid>. Chosen from the uid alone, never from the environment
+// (XDG_RUNTIME_DIR, TMPDIR), so that every process of the user finds the same one. Made 0700
+// when missing, and used only while it is the user's own, of mode 0700, and no symbolic link.
+// Returns a descriptor of it (O_DIRECTORY, close-on-exec; the caller closes it) and sets
+// *path (when not NULL), or -1 when neither place is usable.
+int OpenUserRuntimeFolder(std::string* path);
 
 }  // namespace platform::core

@@ -1,11 +1,11 @@
 // sessionlock.cpp — one running program per file: a lock held for the whole run, so a second
 // program on the same log learns that the first one's incremental log file is no leftover.
 #include "platform/core.h"
+#include "platform/testing.h"
 #include "platform/win.h"
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,7 @@ namespace {
 
 struct HeldLock {
     int descriptor;
-    std::string path;
+    std::string path;   // empty for the lock on the file itself, which has no lock file
 };
 
 // The locks this process holds. The kernel lets them go when the process ends; a test's next
@@ -29,17 +29,13 @@ struct SessionLocks {
 
 SessionLocks sessionLocks;
 
-// Where the locks may go, in order: the user's runtime folder, then a folder of the user's own
-// in the temporary folder.
-std::vector<std::string> RuntimeFolders() {
-    std::vector<std::string> folders;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') folders.push_back(std::string(runtime) + "/hourvex");
-    const char* temporary = std::getenv("TMPDIR");
-    std::string base = temporary && temporary[0] == '/' ? temporary : "/tmp";
-    folders.push_back(base + "/hourvex-" + std::to_string(::getuid()));
-    return folders;
-}
+// Where the user's runtime folders are looked for: the machine's own, or a test's.
+struct RuntimeRoots {
+    std::string userRuntime = "/run/user";
+    std::string temporary = "/tmp";
+};
+
+RuntimeRoots runtimeRoots;
 
 // The folder, or -1. In a temporary folder that everyone shares, anyone could have put a link
 // or a folder of their own under the expected name first: only the user's own folder, with
@@ -54,6 +50,20 @@ int OpenRuntimeFolder(const std::string& folder) {
         return -1;
     }
     return fd;
+}
+
+// Where the folder may go, in order. From the uid alone: every process of the user finds the
+// same folder however its environment was set up (a terminal without XDG_RUNTIME_DIR, another
+// TMPDIR), or two of them could each think the log their own.
+std::vector<std::string> RuntimeFolderCandidates() {
+    const std::string uid = std::to_string(::getuid());
+    std::vector<std::string> folders;
+    const std::string userRuntime = runtimeRoots.userRuntime + "/" + uid;
+    struct ::stat status {};
+    if (::lstat(userRuntime.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::getuid())
+        folders.push_back(userRuntime + "/hourvex");
+    folders.push_back(runtimeRoots.temporary + "/hourvex-" + uid);
+    return folders;
 }
 
 // The lock files' names: the folder's identity, so that every spelling of the folder
@@ -77,8 +87,34 @@ std::vector<std::string> LockNames(const std::string& name, bool asTheFile) {
 void LetGo(const HeldLock& lock) {
     // Removed while still held, so nobody can win the old file after this (see TryLock),
     // and no lock file outlives its holder.
-    ::unlink(lock.path.c_str());
+    if (!lock.path.empty()) ::unlink(lock.path.c_str());
     ::close(lock.descriptor);
+}
+
+// The file's own lock: an open file description lock, which stays with this one descriptor
+// for the run, whatever other descriptors of the file open and close, and which no other
+// holder (another process, or another call here) can take while it is held. It needs no
+// folder, so it holds where no lock folder can be made. Opened for appending only, as an
+// append-only log allows. 1 taken, 0 held by another, -1 none to take (no regular file, a
+// file system without such locks).
+int LockTheFileItself(const std::string& name, HeldLock* taken) {
+    const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct ::stat status {};
+    struct ::flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;   // from 0, and a length of 0: the whole file however it grows
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error == EAGAIN || error == EACCES ? 0 : -1;
+    }
+    *taken = HeldLock{fd, ""};
+    return 1;
 }
 
 bool SameFile(const struct ::stat& a, const struct ::stat& b) {
@@ -120,6 +156,16 @@ void ReleaseSessionLocks() {
     sessionLocks.held.clear();
 }
 
+int OpenUserRuntimeFolder(std::string* path) {
+    for (const std::string& folder : RuntimeFolderCandidates()) {
+        const int fd = OpenRuntimeFolder(folder);
+        if (fd < 0) continue;
+        if (path) *path = folder;
+        return fd;
+    }
+    return -1;
+}
+
 }  // namespace platform::core
 
 namespace {
@@ -139,29 +185,48 @@ int TakeLock(int folder, const std::string& folderName, const std::string& lockN
 
 }  // namespace
 
+namespace platform {
+
+void UseRuntimeFolderRoots(const std::string& userRuntimeRoot, const std::string& temporaryRoot) {
+    runtimeRoots = RuntimeRoots{};
+    if (!userRuntimeRoot.empty()) runtimeRoots.userRuntime = userRuntimeRoot;
+    if (!temporaryRoot.empty()) runtimeRoots.temporary = temporaryRoot;
+}
+
+}  // namespace platform
+
 int LockFileForSession(LPCSTR name, BOOL asTheFile) {
     if (!name || !*name) return -1;
-    const std::vector<std::string> lockNames = LockNames(name, asTheFile != FALSE);
-    if (lockNames.empty()) return -1;
-    for (const std::string& folderName : RuntimeFolders()) {
-        const int folder = OpenRuntimeFolder(folderName);
-        if (folder < 0) continue;
-        // Every lock of the file or none: one that another holds means the file is in use.
-        std::vector<HeldLock> taken;
-        int result = 1;
-        for (const std::string& lockName : lockNames) {
-            HeldLock lock{};
-            result = TakeLock(folder, folderName, lockName, &lock);
-            if (result != 1) break;
-            taken.push_back(lock);
-        }
-        ::close(folder);
-        if (result == 1) {
-            sessionLocks.held.insert(sessionLocks.held.end(), taken.begin(), taken.end());
-        } else {
+    // Every lock of the file or none: one that another holds means the file is in use.
+    std::vector<HeldLock> taken;
+    const auto keep = [&taken](int result) {
+        if (result == 0) {
             for (const HeldLock& lock : taken) LetGo(lock);
+        } else {
+            sessionLocks.held.insert(sessionLocks.held.end(), taken.begin(), taken.end());
         }
         return result;
+    };
+    if (asTheFile) {
+        HeldLock itself{};
+        const int result = LockTheFileItself(name, &itself);
+        if (result == 0) return 0;
+        if (result == 1) taken.push_back(itself);
     }
-    return -1;
+    // The lock files, by name too: the file's own lock stays with the file it was taken on,
+    // and an editor that renames a new file over the name makes a file that nobody holds.
+    const std::vector<std::string> lockNames = LockNames(name, asTheFile != FALSE);
+    std::string folderName;
+    const int folder = lockNames.empty() ? -1 : platform::core::OpenUserRuntimeFolder(&folderName);
+    if (folder < 0) return keep(-1);
+    int result = 1;
+    for (const std::string& lockName : lockNames) {
+        HeldLock lock{};
+        result = TakeLock(folder, folderName, lockName, &lock);
+        if (result != 1) break;
+        taken.push_back(lock);
+    }
+    ::close(folder);
+    // On -1 what was taken holds all the same, while the caller is told it cannot be sure.
+    return keep(result);
 }

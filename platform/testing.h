@@ -33,4 +33,9 @@ enum class FileOperation { Open, Create, Write, Flush, Rename, Delete, Truncate,
 void InjectFileFault(const std::string& name, FileOperation operation, int error, int afterCount = 0);
 void ClearFileFaults();
 
+// The folders that the user's runtime folder is chosen in, in place of /run/user and /tmp, so
+// that a test's locks never meet the machine's; empty texts give the machine's back. Kept
+// across EndProcess and ResetPlatformState, as a machine's folders are.
+void UseRuntimeFolderRoots(const std::string& userRuntimeRoot, const std::string& temporaryRoot);
+
 }  // namespace platform

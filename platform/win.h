@@ -706,17 +706,20 @@ int _lchsize(HFILE file, LONGLONG length);
 // ---------------------------------------------------------------------------------------------
 
 // Takes the lock of the file `name` (which need not exist) for the rest of the process, so
-// that no second program works on the same file. Every name of one file takes the same lock:
-// it is named after the device and inode of the file's folder and the file's last path
-// component; with asTheFile, when the file exists, also after the file's own device and inode,
-// so that a link to it elsewhere, under another name, is the same file (only for a file that
-// stays for the run: the inode of a file deleted meanwhile may be given to another). The locks
-// are kept (flock) on files in the first usable lock folder of $XDG_RUNTIME_DIR/hourvex and
-// hourvex-<uid> in $TMPDIR (or /tmp): made 0700, and used only while the user's own, of mode
-// 0700, and no symbolic link. Returns 1 when taken (held until the process ends, when
-// RunWinMain returns; the lock files are then removed), 0 when another process holds it (or
-// another holder in this process: each call is a holder of its own), -1 when no lock could be
-// made (no such folder, no usable lock folder).
+// that no second program works on the same file, however the two were started. Every name of
+// one file takes the same lock: it is named after the device and inode of the file's folder
+// and the file's last path component; with asTheFile, when the file exists, also after the
+// file's own device and inode, so that a link to it elsewhere, under another name, is the same
+// file (only for a file that stays for the run: the inode of a file deleted meanwhile may be
+// given to another), and the file itself is locked too (an open file description lock, on a
+// descriptor opened for appending and kept for the run), which holds where no lock folder can
+// be made. The name's locks are kept (flock) on files in the user's runtime folder, chosen
+// from the uid alone (/run/user/<uid>/hourvex, else /tmp/hourvex-<uid>; never from the
+// environment), so they still hold when a new file is renamed over the name. Returns 1 when
+// taken (held until the process ends, when RunWinMain returns; the lock files are then
+// removed), 0 when another process holds it (or another holder in this process: each call is
+// a holder of its own), -1 when the name's locks could not be made (no such folder, no usable
+// runtime folder); what could be taken is then held all the same.
 int LockFileForSession(LPCSTR name, BOOL asTheFile = FALSE);
 
 // ---------------------------------------------------------------------------------------------

@@ -68,7 +68,21 @@ ended() {
   local code=$?
   hourvex_pid=""
   [ "$code" -eq 0 ] || fail "Hourvex ended with $code: $(cat "$run/hourvex.log")"
-  [ -z "$(ls -A "$XDG_RUNTIME_DIR/hourvex" 2>/dev/null)" ] || fail "a lock file outlived Hourvex"
+  no_lock_left
+}
+# No lock file of this run's folder or log is left in the user's runtime folder, which other
+# runs share: the lock files are named after the device and inode of the log's folder and of
+# the log.
+no_lock_left() {
+  local uid folder
+  uid=$(id -u)
+  folder="/tmp/hourvex-$uid"
+  if [ -d "/run/user/$uid" ] && [ ! -L "/run/user/$uid" ] && [ "$(stat -c %u "/run/user/$uid")" = "$uid" ]; then
+    folder="/run/user/$uid/hourvex"
+  fi
+  local left
+  left=$(ls -A "$folder" 2>/dev/null | grep -E "^($(stat -c %d-%i "$run")-|file-$(stat -c %d-%i "$log")\$)")
+  [ -z "$left" ] || fail "a lock file outlived Hourvex: $left"
 }
 # The log holds exactly one line, with this comment; no incremental log file is left.
 logged_once() {

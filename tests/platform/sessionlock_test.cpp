@@ -21,6 +21,27 @@ using kernel_test::ModeOf;
 using kernel_test::TempFolder;
 using kernel_test::WriteBytes;
 
+const std::string UID = std::to_string(::getuid());
+
+// The machine's places for runtime folders (/run/user and /tmp), made for one test: a user
+// runtime folder of the user's under "run", and "tmp".
+class RuntimeRoots {
+public:
+    RuntimeRoots() {
+        ::mkdir(root_.PathOf("run").c_str(), 0755);
+        ::mkdir(root_.PathOf("tmp").c_str(), 01777);
+        ::mkdir(UserRuntime().c_str(), 0700);
+        platform::UseRuntimeFolderRoots(root_.PathOf("run"), root_.PathOf("tmp"));
+    }
+    ~RuntimeRoots() { platform::UseRuntimeFolderRoots("", ""); }
+    std::string UserRuntime() const { return root_.PathOf("run/" + UID); }
+    std::string LockFolder() const { return UserRuntime() + "/hourvex"; }
+    std::string TemporaryLockFolder() const { return root_.PathOf("tmp/hourvex-" + UID); }
+
+private:
+    TempFolder root_;
+};
+
 class SessionLockTest : public ::testing::Test {
 protected:
     SessionLockTest() { ::mkdir(files_.PathOf("logs").c_str(), 0755); }
@@ -29,14 +50,18 @@ protected:
     std::string Log(const std::string& name) const { return files_.PathOf("logs/" + name); }
 
     TempFolder files_;
-    TempFolder runtime_;
-    EnvironmentGuard runtimeVariable_{"XDG_RUNTIME_DIR", runtime_.Path()};
+    RuntimeRoots roots_;
 };
 
-// What LockFileForSession answers in a child process, while this one holds what it holds.
-int AnswerOfAnotherProcess(const std::string& name, BOOL asTheFile = FALSE) {
+// What LockFileForSession answers in a child process, while this one holds what it holds; the
+// child first runs `before` (to change its environment).
+int AnswerOfAnotherProcess(const std::string& name, BOOL asTheFile = FALSE,
+                           const std::function<void()>& before = nullptr) {
     pid_t child = ::fork();
-    if (child == 0) ::_exit(LockFileForSession(name.c_str(), asTheFile) + 1);
+    if (child == 0) {
+        if (before) before();
+        ::_exit(LockFileForSession(name.c_str(), asTheFile) + 1);
+    }
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) - 1 : -2;
@@ -59,13 +84,17 @@ TEST_F(SessionLockTest, OneHolderPerFileWhateverItsName) {
 }
 
 TEST_F(SessionLockTest, TheEndOfTheProcessLetsGoAndLeavesNothing) {
+    WriteBytes(Log("WORK.LOG"), "");
     ASSERT_EQ(LockFileForSession(Log("WORK.ILF").c_str()), 1);
-    EXPECT_EQ(ModeOf(runtime_.PathOf("hourvex")), 0700u);
+    ASSERT_EQ(LockFileForSession(Log("WORK.LOG").c_str(), TRUE), 1);
+    EXPECT_EQ(ModeOf(roots_.LockFolder()), 0700u);
     platform::EndProcess();
     EXPECT_EQ(AnswerOfAnotherProcess(Log("WORK.ILF")), 1);
+    EXPECT_EQ(AnswerOfAnotherProcess(Log("WORK.LOG"), TRUE), 1);
     EXPECT_EQ(LockFileForSession(Log("WORK.ILF").c_str()), 1);
+    EXPECT_EQ(LockFileForSession(Log("WORK.LOG").c_str(), TRUE), 1);
     platform::EndProcess();
-    EXPECT_TRUE(std::filesystem::is_empty(runtime_.PathOf("hourvex")));
+    EXPECT_TRUE(std::filesystem::is_empty(roots_.LockFolder()));
 }
 
 TEST_F(SessionLockTest, ALockOfAProcessThatEndedIsFree) {
@@ -73,25 +102,79 @@ TEST_F(SessionLockTest, ALockOfAProcessThatEndedIsFree) {
     EXPECT_EQ(LockFileForSession(Log("WORK.ILF").c_str()), 1);
 }
 
-TEST_F(SessionLockTest, WithoutARuntimeFolderTheTemporaryFolderHoldsTheUsersOwn) {
-    TempFolder temporary;
-    EnvironmentGuard noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+TEST_F(SessionLockTest, TheEnvironmentChoosesNoFolder) {
+    TempFolder runtime, temporary, otherTemporary, home;
+    EnvironmentGuard runtimeVariable("XDG_RUNTIME_DIR", runtime.Path());
     EnvironmentGuard tmpdir("TMPDIR", temporary.Path());
     ASSERT_EQ(LockFileForSession(Log("WORK.ILF").c_str()), 1);
-    EXPECT_EQ(ModeOf(temporary.PathOf("hourvex-" + std::to_string(::getuid()))), 0700u);
+    EXPECT_FALSE(std::filesystem::is_empty(roots_.LockFolder()));
+    EXPECT_TRUE(runtime.Names().empty());
+    EXPECT_TRUE(temporary.Names().empty());
+    EXPECT_EQ(AnswerOfAnotherProcess(Log("WORK.ILF"), FALSE,
+                                     [&] {
+                                         ::unsetenv("XDG_RUNTIME_DIR");
+                                         ::setenv("TMPDIR", otherTemporary.Path().c_str(), 1);
+                                         ::setenv("HOME", home.Path().c_str(), 1);
+                                     }),
+              0);
+}
+
+TEST_F(SessionLockTest, WithoutAUserRuntimeFolderOfTheUsersTheTemporaryFolderHoldsTheUsersOwn) {
+    struct Row {
+        const char* name;
+        std::function<void(const std::string& userRuntime)> prepare;
+    };
+    const Row rows[] = {
+        {"none", [](const std::string& f) { std::filesystem::remove(f); }},
+        {"another user's",
+         [](const std::string& f) {
+             if (::chown(f.c_str(), 65534, 65534) != 0) GTEST_FAIL() << "cannot give the folder away";
+         }},
+        {"a link to a folder",
+         [](const std::string& f) {
+             std::filesystem::rename(f, f + "-elsewhere");
+             std::filesystem::create_directory_symlink(f + "-elsewhere", f);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RuntimeRoots roots;
+        row.prepare(roots.UserRuntime());
+        ASSERT_EQ(LockFileForSession(Log("WORK.ILF").c_str()), 1);
+        EXPECT_EQ(ModeOf(roots.TemporaryLockFolder()), 0700u);
+        EXPECT_FALSE(std::filesystem::is_empty(roots.TemporaryLockFolder()));
+        EXPECT_FALSE(std::filesystem::exists(roots.UserRuntime() + "/hourvex"));
+        platform::EndProcess();
+    }
 }
 
 TEST_F(SessionLockTest, AnUnsafeRuntimeFolderSendsTheLockToTheUsersOwnTemporaryOne) {
-    TempFolder temporary;
-    EnvironmentGuard tmpdir("TMPDIR", temporary.Path());
-    ::mkdir(runtime_.PathOf("hourvex").c_str(), 0700);
-    ::chmod(runtime_.PathOf("hourvex").c_str(), 0755);
+    ::mkdir(roots_.LockFolder().c_str(), 0700);
+    ::chmod(roots_.LockFolder().c_str(), 0755);
     ASSERT_EQ(LockFileForSession(Log("WORK.ILF").c_str()), 1);
-    const std::string own = temporary.PathOf("hourvex-" + std::to_string(::getuid()));
-    EXPECT_EQ(ModeOf(own), 0700u);
-    EXPECT_FALSE(std::filesystem::is_empty(own));
-    EXPECT_TRUE(std::filesystem::is_empty(runtime_.PathOf("hourvex"))) << "the unsafe folder is not used";
+    EXPECT_EQ(ModeOf(roots_.TemporaryLockFolder()), 0700u);
+    EXPECT_FALSE(std::filesystem::is_empty(roots_.TemporaryLockFolder()));
+    EXPECT_TRUE(std::filesystem::is_empty(roots_.LockFolder())) << "the unsafe folder is not used";
     EXPECT_EQ(AnswerOfAnotherProcess(Log("WORK.ILF")), 0);
+}
+
+TEST_F(SessionLockTest, ANameStaysLockedWhenANewFileIsRenamedOverIt) {
+    WriteBytes(Log("WORK.LOG"), "a line\r\n");
+    ASSERT_EQ(LockFileForSession(Log("WORK.LOG").c_str(), TRUE), 1);
+    WriteBytes(Log("WORK.LOG.new"), "a line, edited\r\n");
+    ASSERT_EQ(::rename(Log("WORK.LOG.new").c_str(), Log("WORK.LOG").c_str()), 0);
+    EXPECT_EQ(AnswerOfAnotherProcess(Log("WORK.LOG"), TRUE), 0);
+}
+
+TEST_F(SessionLockTest, TheFileItselfIsLockedWhereNoLockFolderCanBeMade) {
+    WriteBytes(Log("WORK.LOG"), "");
+    WriteBytes(roots_.LockFolder(), "not a folder");
+    WriteBytes(roots_.TemporaryLockFolder(), "not a folder");
+    ASSERT_EQ(LockFileForSession(Log("WORK.LOG").c_str(), TRUE), -1);
+    EXPECT_EQ(AnswerOfAnotherProcess(Log("WORK.LOG"), TRUE), 0);
+    EXPECT_EQ(LockFileForSession(Log("WORK.LOG").c_str(), TRUE), 0) << "another holder in this process";
+    platform::EndProcess();
+    EXPECT_EQ(AnswerOfAnotherProcess(Log("WORK.LOG"), TRUE), -1) << "let go at the end";
 }
 
 TEST_F(SessionLockTest, AnExistingFileIsOneUnderEveryNameThatReachesIt) {
@@ -148,20 +231,17 @@ TEST_F(SessionLockTest, NoLockWhereNoneCanBeMadeSafely) {
              ::symlink("/dev/null", (f + "/" + lockFile).c_str());
          },
          "WORK.ILF"},
-        {"no runtime folder to make it in",
+        {"no user runtime folder to make it in",
          [](const std::string& f) { std::filesystem::remove(std::filesystem::path(f).parent_path()); },
          "WORK.ILF"},
         {"a file in no folder", nullptr, "missing/WORK.ILF"},
         {"no name at all", nullptr, ""},
     };
-    // The temporary folder, the next place, holds no usable lock folder either.
-    TempFolder temporary;
-    WriteBytes(temporary.PathOf("hourvex-" + std::to_string(::getuid())), "");
-    EnvironmentGuard tmpdir("TMPDIR", temporary.Path());
     for (const Row& row : rows) {
-        TempFolder runtime;
-        EnvironmentGuard variable("XDG_RUNTIME_DIR", runtime.Path());
-        const std::string folder = runtime.PathOf("hourvex");
+        // The temporary folder, the next place, holds no usable lock folder either.
+        RuntimeRoots roots;
+        WriteBytes(roots.TemporaryLockFolder(), "");
+        const std::string folder = roots.LockFolder();
         if (row.prepare) row.prepare(folder);
         const std::string name = row.file[0] ? Log(row.file) : "";
         EXPECT_EQ(LockFileForSession(name.c_str()), -1) << row.name;

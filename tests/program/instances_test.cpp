@@ -5,14 +5,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "logfiles/logfiles.h"
+#include "platform/testing.h"
 #include "resources/ids.h"
 #include "tests/program/fixture.h"
 
@@ -21,27 +25,55 @@ namespace {
 using scripted::Desk;
 using scripted::Script;
 
-// A runtime folder of the test's own, so its locks never meet those of a desktop session.
+const std::string UID = std::to_string(::getuid());
+
+// The machine's places for runtime folders (/run/user and /tmp) made for the test, with a user
+// runtime folder of the user's, so its locks never meet those of a desktop session.
 class RuntimeFolder {
 public:
     RuntimeFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "hourvex-runtime-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a runtime folder";
         path_ = pattern;
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_ = old;
-        ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
+        ::mkdir((path_ + "/run").c_str(), 0755);
+        ::mkdir((path_ + "/run/" + UID).c_str(), 0700);
+        ::mkdir((path_ + "/tmp").c_str(), 01777);
+        platform::UseRuntimeFolderRoots(path_ + "/run", path_ + "/tmp");
     }
     ~RuntimeFolder() {
-        if (old_) ::setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
-        else ::unsetenv("XDG_RUNTIME_DIR");
+        platform::UseRuntimeFolderRoots("", "");
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
     }
     const std::string& Path() const { return path_; }
+    // Where the locks go, and the place after it.
+    std::string LockFolder() const { return path_ + "/run/" + UID + "/hourvex"; }
+    std::string TemporaryLockFolder() const { return path_ + "/tmp/hourvex-" + UID; }
 
 private:
     std::string path_;
-    std::optional<std::string> old_;
+};
+
+// Sets or unsets environment variables, and puts them back at the end.
+class Environment {
+public:
+    Environment(std::initializer_list<std::pair<const char*, std::optional<std::string>>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            Set(name, value);
+        }
+    }
+    ~Environment() {
+        for (const auto& [name, value] : saved_) Set(name.c_str(), value);
+    }
+
+private:
+    static void Set(const char* name, const std::optional<std::string>& value) {
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 // Another process that holds the lock of a file, as a running Hourvex holds that of its
@@ -155,13 +187,8 @@ TEST(SessionLock, ALeftoverOfAnInstanceThatEndedIsOfferedAsACrashLeftover) {
 TEST(SessionLock, WhereNoLockCanBeMadeTheStartSaysSoOnceAndTheProgramRuns) {
     RuntimeFolder runtime;
     // A file where each lock folder would go: no lock can be made anywhere.
-    std::ofstream(runtime.Path() + "/hourvex") << "not a folder";
-    const std::string temporary = runtime.Path() + "/tmp";
-    std::filesystem::create_directory(temporary);
-    std::ofstream(temporary + "/hourvex-" + std::to_string(::getuid())) << "not a folder";
-    const char* oldTemporary = std::getenv("TMPDIR");
-    const std::optional<std::string> kept = oldTemporary ? std::optional<std::string>(oldTemporary) : std::nullopt;
-    ::setenv("TMPDIR", temporary.c_str(), 1);
+    std::ofstream(runtime.LockFolder()) << "not a folder";
+    std::ofstream(runtime.TemporaryLockFolder()) << "not a folder";
     Desk desk;
     desk.WriteFile("WORK.LOG", "");
     desk.WriteFile("WORK.ILF", FIRSTS_ENTRY);
@@ -170,8 +197,6 @@ TEST(SessionLock, WhereNoLockCanBeMadeTheStartSaysSoOnceAndTheProgramRuns) {
     Script script;
     script.Then([] { EXPECT_EQ(LockFileForSession("WORK.ILF"), -1); }).Advance(120).Choose(SC_CLOSE);
     RunHourvex(desk, "WORK.LOG", script);
-    if (kept) ::setenv("TMPDIR", kept->c_str(), 1);
-    else ::unsetenv("TMPDIR");
     ASSERT_EQ(desk.Boxes().size(), 2u) << "the warning, then the merge question";
     EXPECT_EQ(desk.Boxes()[0].text, "Hourvex can't make sure that no other Hourvex uses this log file.");
     EXPECT_EQ(desk.Boxes()[1].caption, "Notice");
@@ -192,9 +217,101 @@ TEST(SessionLock, TheSameLogThroughALinkIsInUseAndTheLockFilesGoAtTheEnd) {
     first.End();
 
     Script script;
-    script.Then([&] { EXPECT_FALSE(std::filesystem::is_empty(runtime.Path() + "/hourvex")); }).Choose(SC_CLOSE);
+    script.Then([&] { EXPECT_FALSE(std::filesystem::is_empty(runtime.LockFolder())); }).Choose(SC_CLOSE);
     RunHourvex(desk, "WORK.LOG", script);
-    EXPECT_TRUE(std::filesystem::is_empty(runtime.Path() + "/hourvex")) << "no lock file outlives the run";
+    EXPECT_TRUE(std::filesystem::is_empty(runtime.LockFolder())) << "no lock file outlives the run";
 }
+
+// A first Hourvex on the log, run in a child process with an environment of its own: it runs
+// ten minutes and is stopped, so its incremental log file holds its session, then waits until
+// End, when it closes and logs the session.
+class RunningInstance {
+public:
+    RunningInstance(Desk& desk, const std::string& logName,
+                    std::initializer_list<std::pair<const char*, std::optional<std::string>>> environment) {
+        int running[2], release[2];
+        if (::pipe(running) != 0 || ::pipe(release) != 0) ADD_FAILURE() << "no pipes";
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(running[0]);
+            ::close(release[1]);
+            Environment own(environment);
+            Script script;
+            script.Advance(600)
+                .Choose(IDM_STOP)
+                .Then([&] {
+                    char ignored = 1;
+                    if (::write(running[1], &ignored, 1) == 1) (void)!::read(release[0], &ignored, 1);
+                })
+                .Choose(SC_CLOSE);
+            const int code = RunHourvex(desk, logName, script);
+            ::_exit(code == 0 && !desk.RunFailed() && desk.Boxes().empty() ? 0 : 1);
+        }
+        ::close(running[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char ignored;
+        EXPECT_EQ(::read(running[0], &ignored, 1), 1) << "the first instance did not get to run";
+        ::close(running[0]);
+    }
+    ~RunningInstance() { End(); }
+    // Closes it; true when it ran and logged as it should.
+    bool End() {
+        if (child_ <= 0) return false;
+        ::close(release_);
+        int status = 0;
+        ::waitpid(child_, &status, 0);
+        child_ = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;
+};
+
+struct OtherEnvironmentCase {
+    const char* name;
+    const char* logName;   // as the second instance names the log
+    bool renamedOver;      // an editor has put a new file in the log's place meanwhile
+};
+
+class SecondInstanceElsewhere : public testing::TestWithParam<OtherEnvironmentCase> {};
+
+TEST_P(SecondInstanceElsewhere, IsRefusedAndTheSessionIsLoggedOnce) {
+    const OtherEnvironmentCase& c = GetParam();
+    RuntimeFolder runtime;
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "earlier\r\n");
+    std::filesystem::create_directory_symlink(desk.Folder(), desk.PathOf("linked"));
+    const std::string elsewhere = runtime.Path() + "/elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    RunningInstance first(desk, "WORK.LOG",
+                          {{"XDG_RUNTIME_DIR", runtime.Path()}, {"TMPDIR", runtime.Path()}, {"HOME", desk.Folder()}});
+    ASSERT_EQ(desk.ReadFile("WORK.ILF"), "03/05/26\t02:07PM\t00:10\r\n");
+    if (c.renamedOver) {
+        desk.WriteFile("WORK.LOG.new", "earlier, edited\r\n");
+        std::filesystem::rename(desk.PathOf("WORK.LOG.new"), desk.PathOf("WORK.LOG"));
+    }
+    {
+        Environment second({{"XDG_RUNTIME_DIR", std::nullopt}, {"TMPDIR", elsewhere}, {"HOME", elsewhere}});
+        desk.QueueAnswer(IDOK);
+        EXPECT_EQ(RunHourvex(desk, c.logName, Script()), 0);
+    }
+    EXPECT_EQ(desk.BoxTexts(), std::vector<std::string>{"The log file \"" + std::string(c.logName) +
+                                                        "\" is in use by another Hourvex."});
+    EXPECT_EQ(desk.ReadFile("WORK.ILF"), "03/05/26\t02:07PM\t00:10\r\n");
+    EXPECT_TRUE(first.End());
+    EXPECT_EQ(desk.ReadFile("WORK.LOG"),
+              std::string(c.renamedOver ? "earlier, edited\r\n" : "earlier\r\n") + "03/05/26\t02:07PM\t00:10\t\r\n");
+    EXPECT_FALSE(desk.FileExists("WORK.ILF"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, SecondInstanceElsewhere,
+    testing::Values(OtherEnvironmentCase{"TheSameLog", "WORK.LOG", false},
+                    OtherEnvironmentCase{"ThroughASymlinkedFolder", "linked/WORK.LOG", false},
+                    OtherEnvironmentCase{"AfterAnEditorRenamedANewLogOverIt", "WORK.LOG", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
