@@ -157,6 +157,7 @@ IncrementalRead ReadIncrementalLog(IncrementalEntry* entry) {
     int count = _lread(file, text, INCREMENTAL_READ_BYTES);
     _lclose(file);
     if (count < 0) return IncrementalRead::Corrupted;
+    const char* firstNul = static_cast<const char*>(std::memchr(text, '\0', static_cast<std::size_t>(count)));
     text[platform::Utf8WholeLength(text, static_cast<std::size_t>(count))] = '\0';
     platform::CutToCharacters(text, INCREMENTAL_READ_CHARS);
 
@@ -167,12 +168,16 @@ IncrementalRead ReadIncrementalLog(IncrementalEntry* entry) {
     const char* rest = text;
     for (char* token : tokens) {
         rest = TakeToken(rest, delimiters, token);
-        if (token[0] == '\0') return IncrementalRead::Corrupted;
+        // Bytes that are no text (a control character, a NUL, no UTF-8) are no entry that any
+        // session wrote, under any settings: they never become a log line.
+        if (token[0] == '\0' || !platform::IsPlainText(token, std::strlen(token))) return IncrementalRead::Corrupted;
     }
+    // A NUL in the file ended the third text early: it held more than was read.
+    if (firstNul && firstNul <= rest) return IncrementalRead::Corrupted;
     // An elapsed text ends in a digit: blanks after it, before the line's end, are padding.
     for (std::size_t length = std::strlen(entry->elapsed); length > 0 && entry->elapsed[length - 1] == ' ';)
         entry->elapsed[--length] = '\0';
-    if (entry->elapsed[0] == '\0') return IncrementalRead::Corrupted;
+    if (!std::strpbrk(entry->elapsed, "0123456789")) return IncrementalRead::Corrupted;
     return IncrementalRead::Found;
 }
 

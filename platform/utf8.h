@@ -89,4 +89,28 @@ inline std::size_t CopyUtf8(char* buffer, std::size_t size, const char* text) {
     return CopyUtf8(buffer, size, text, std::strlen(text));
 }
 
+// True when text[0..length) is well-formed UTF-8 (each character in its shortest form, no
+// surrogate, none beyond U+10FFFF) and holds no control character (U+0000 to U+001F, U+007F to
+// U+009F): a text that a person wrote and can read back, not stray bytes.
+inline bool IsPlainText(const char* text, std::size_t length) {
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(text);
+    for (std::size_t at = 0; at < length;) {
+        const unsigned lead = c[at];
+        const std::size_t bytes = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                  : lead >= 0xF0 && lead <= 0xF4                   ? 4
+                                                                                   : 0;
+        if (bytes == 0 || length - at < bytes) return false;
+        unsigned long code = bytes == 1 ? lead : lead & (0x7Fu >> bytes);
+        for (std::size_t i = 1; i < bytes; ++i) {
+            if (!IsContinuationByte(static_cast<char>(c[at + i]))) return false;
+            code = (code << 6) | (c[at + i] & 0x3Fu);
+        }
+        const unsigned long shortest = bytes == 1 ? 0 : bytes == 2 ? 0x80 : bytes == 3 ? 0x800 : 0x10000;
+        if (code < shortest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return false;
+        at += bytes;
+    }
+    return true;
+}
+
 }  // namespace platform

@@ -183,16 +183,21 @@ void TakeMarkers(const LocaleFacts& facts, IntlSettings& d) {
 // A text key, cut to its capacity in characters (never inside one).
 void ReadIntlText(const char* key, const char* defaultValue, char* buffer, int size, int characters) {
     GetProfileString(INTL_SECTION, key, defaultValue, buffer, size);
+    // A control character or bytes that are no UTF-8 would put into the log and the
+    // incremental log file what no crash recovery takes for an entry: as if absent.
+    if (!platform::IsPlainText(buffer, std::strlen(buffer)))
+        platform::CopyUtf8(buffer, static_cast<std::size_t>(size), defaultValue);
     platform::CutToCharacters(buffer, static_cast<std::size_t>(characters));
 }
 
 // A picture is taken only when every date it can make fits the date text, and when it holds
-// no TAB, CR or LF, which would break the log line's fields; otherwise it is as if absent.
+// no TAB, CR or LF, which would break the log line's fields, nor any other control character
+// or bytes that are no UTF-8 (see ReadIntlText); otherwise it is as if absent.
 void ReadShortDate() {
     Intl.sShortDate[0] = '\0';
     char picture[2 * SESSION_TEXT_SIZE];
     GetProfileString(INTL_SECTION, "sShortDate", "", picture, sizeof picture);
-    if (picture[0] == '\0' || std::strpbrk(picture, "\t\r\n")) return;
+    if (picture[0] == '\0' || !platform::IsPlainText(picture, std::strlen(picture))) return;
     // The widest date: two-digit days and months, a four-digit year.
     std::tm widest{};
     widest.tm_year = 2000 - 1900;

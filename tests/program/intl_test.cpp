@@ -120,4 +120,44 @@ TEST(CrashedSession, BlankMarkerSurvivesTheMergeWithTheElapsedTime) {
     EXPECT_EQ(log.substr(0, log.find("\r\n") + 2), "03/05/26\t09:05 AM\t01:13\t\r\n");
 }
 
+// Whatever the settings, the entry a crashed session left is taken back whole at the next
+// start, and a setting that is no text (a control character, bytes of no UTF-8) is never used.
+TEST(CrashedSession, EntriesOfAnySettingsAreMergedAsWritten) {
+    struct Row {
+        const char* name;
+        std::string intl;
+        std::string entry;   // the incremental log file's line
+    } rows[] = {
+        {"the defaults", "", "03/05/26\t09:05AM\t01:13\r\n"},
+        {"a date picture in another script, markers before the time",
+         std::string("sShortDate=yyyy\xE5\xB9\xB4M\xE6\x9C\x88" "d\xE6\x97\xA5\ns1159=") + MORNING_JA + "\n",
+         "2026\xE5\xB9\xB4" "3\xE6\x9C\x88" "5\xE6\x97\xA5\t09:05\xE5\x8D\x88\xE5\x89\x8D\t01:13\r\n"},
+        {"the 24-hour clock, dots, a decimal comma", "iTime=1\nsTime=.\nsDate=.\nsDecimal=,\n",
+         "03.05.26\t09.05\t01.13\r\n"},
+        {"control characters are no separators", "sTime=\x01\nsDate=\x1B\ns1159=A\x07M\n", "03/05/26\t09:05AM\t01:13\r\n"},
+        {"nor are bytes of no UTF-8", "sDate=\xE9\ns1159=\xC0\xAF\nsShortDate=yyyy\xFF\n", "03/05/26\t09:05AM\t01:13\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Desk desk;
+        desk.WriteFile("WORK.LOG", "");
+        desk.WriteSettings("[Hourvex]\nAutoSave=3min\n[intl]\n" + row.intl);
+        desk.SetLocalTime(2026, 3, 5, 9, 5);
+        std::string crashed;
+        Script first;
+        first.Advance(4500).Then([&] { crashed = desk.ReadFile("WORK.ILF"); }).Choose(SC_CLOSE);
+        RunHourvex(desk, "WORK.LOG", first);
+        EXPECT_EQ(crashed, row.entry);
+
+        desk.WriteFile("WORK.LOG", "");
+        desk.WriteFile("WORK.ILF", crashed);
+        Script second;
+        second.Answer(IDYES).Choose(SC_CLOSE);
+        RunHourvex(desk, "WORK.LOG", second);
+        EXPECT_EQ(desk.Boxes().size(), 1u) << "the merge question, no corrupted entry";
+        const std::string log = desk.ReadFile("WORK.LOG");
+        EXPECT_EQ(log.substr(0, log.find("\r\n") + 2), row.entry.substr(0, row.entry.size() - 2) + "\t\r\n");
+    }
+}
+
 }  // namespace

@@ -182,14 +182,36 @@ TEST_F(LogFileTest, IncrementalReadBack) {
         {"blanks inside TAB-separated fields", "01/02/91\t09:30 AM\t01 25  \r\n", IncrementalRead::Found, "01/02/91",
          "09:30 AM", "01 25"},
         {"one TAB: written by hand", "01/02/91 09:30AM\t01:15\r\n", IncrementalRead::Found, "01/02/91", "09:30AM", "01:15"},
-        {"runs of delimiters", "\r\n  a \t\t b\n\nc d e", IncrementalRead::Found, "a", "b", "c"},
-        {"hand-edited long token", longToken + " b c\r\n", IncrementalRead::Found, longToken, "b", "c"},
-        {"cut after 80 bytes", "a b " + std::string(96, 'c'), IncrementalRead::Found, "a", "b",
-         std::string(76, 'c')},
-        {"cut after 80 characters", "a b " + std::string(75, 'c') + "\xC3\xA9\xC3\xA9 d", IncrementalRead::Found, "a",
-         "b", std::string(75, 'c') + "\xC3\xA9"},
-        {"eighty Cyrillic characters", Cyrillic(75) + "\tb\tc", IncrementalRead::Found, Cyrillic(75), "b", "c"},
+        {"runs of delimiters", "\r\n  a \t\t b\n\n1 d e", IncrementalRead::Found, "a", "b", "1"},
+        {"hand-edited long token", longToken + " b 1\r\n", IncrementalRead::Found, longToken, "b", "1"},
+        {"cut after 80 bytes", "a b 1" + std::string(95, 'c'), IncrementalRead::Found, "a", "b",
+         "1" + std::string(75, 'c')},
+        {"cut after 80 characters", "a b 1" + std::string(74, 'c') + "\xC3\xA9\xC3\xA9 d", IncrementalRead::Found, "a",
+         "b", "1" + std::string(74, 'c') + "\xC3\xA9"},
+        {"eighty Cyrillic characters", Cyrillic(75) + "\tb\t1", IncrementalRead::Found, Cyrillic(75), "b", "1"},
         {"third token beyond 80 bytes", std::string(78, 'a') + " b c", IncrementalRead::Corrupted, "", "", ""},
+        {"a NUL after the line", std::string("01/02/91\t09:30AM\t01:15\r\n\0junk", 29), IncrementalRead::Found,
+         "01/02/91", "09:30AM", "01:15"},
+        {"a control character after the third text", "a\tb\t1\r\n\x01\x02", IncrementalRead::Found, "a", "b", "1"},
+        {"another script, a sign, a decimal comma", "2030\xE5\xB9\xB4\t\xE5\x8D\x88\xE5\x89\x8D 9\t-01,25\r\n",
+         IncrementalRead::Found, "2030\xE5\xB9\xB4", "\xE5\x8D\x88\xE5\x89\x8D 9", "-01,25"},
+    };
+    // Bytes no session writes under any settings: corrupted, never an entry to merge.
+    const std::string notText[] = {
+        "01/02/91\x01\t09:30AM\t01:15\r\n",                 // a control character
+        "01/02/91\t09:30AM\x1B[2J\t01:15\r\n",              // an escape sequence
+        "01/02/91\t09:30AM\t01:15\x7F\r\n",                 // DEL
+        "01/02/91\t09\xC2\x85" "30AM\t01:15\r\n",             // a C1 control character
+        "01/02/91\t09:30AM\t01\x0b" "15\r\n",                  // a vertical tab
+        std::string("01/02/91\t09:30AM\t01:\0" "15\r\n", 24),   // a NUL within the third text
+        std::string("01/0\0" "2/91\t09:30AM\t01:15\r\n", 24),   // a NUL within the first
+        "\xFF\xFE\t09:30AM\t01:15\r\n",                    // no UTF-8
+        "01/02/91\t\xC0\xAF\t01:15\r\n",                   // an overlong form
+        "01/02/91\t\xED\xA0\x80\t01:15\r\n",              // a surrogate
+        "01/02/91\t\xE5\x8D\t01:15\r\n",                   // a character cut short
+        "01/02/91\t\x80\t01:15\r\n",                        // a lone continuation byte
+        "01/02/91\t09:30AM\tabc\r\n",                        // no digit in the elapsed text
+        "a b c",                                                 // written by hand, no digit
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -208,6 +230,15 @@ TEST_F(LogFileTest, IncrementalReadBack) {
         EXPECT_EQ(entry.date, row.date);
         EXPECT_EQ(entry.time, row.time);
         EXPECT_EQ(entry.elapsed, row.elapsed);
+    }
+    for (const std::string& content : notText) {
+        SCOPED_TRACE(testing::PrintToString(content));
+        scripted::Desk rowDesk;
+        rowDesk.WriteFile("WORK.ILF", content);
+        IncrementalEntry entry{};
+        IncrementalRead result = IncrementalRead::Found;
+        InFolder(rowDesk, [&] { result = ReadIncrementalLog(&entry); });
+        EXPECT_EQ(result, IncrementalRead::Corrupted);
     }
 }
 
