@@ -30,6 +30,40 @@ std::vector<std::string> Tokens(std::string_view text, const char* delimiters) {
     return tokens;
 }
 
+// Where the third token ends in the text, or npos when there is none.
+std::size_t ThirdTokenEnd(std::string_view text, const char* delimiters) {
+    std::size_t end = 0;
+    for (int token = 0; token < 3; ++token) {
+        const std::size_t start = text.find_first_not_of(delimiters, end);
+        if (start == std::string_view::npos) return std::string_view::npos;
+        end = std::min(text.find_first_of(delimiters, start), text.size());
+    }
+    return end;
+}
+
+// Well-formed UTF-8 by the table of the Unicode standard, without a control character: what
+// a session writes, under any settings.
+bool IsText(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned b = static_cast<unsigned char>(s[i]);
+        const auto in = [&](std::size_t k, unsigned low, unsigned high) {
+            return i + k < s.size() && static_cast<unsigned char>(s[i + k]) >= low && static_cast<unsigned char>(s[i + k]) <= high;
+        };
+        if (b < 0x20 || b == 0x7F) return false;
+        if (b < 0x80) i += 1;
+        else if (b == 0xC2 && in(1, 0xA0, 0xBF)) i += 2;   // C2 80 to C2 9F: the C1 controls
+        else if (b >= 0xC3 && b <= 0xDF && in(1, 0x80, 0xBF)) i += 2;
+        else if (b == 0xE0 && in(1, 0xA0, 0xBF) && in(2, 0x80, 0xBF)) i += 3;
+        else if (((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) && in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF)) i += 3;
+        else if (b == 0xED && in(1, 0x80, 0x9F) && in(2, 0x80, 0xBF)) i += 3;
+        else if (b == 0xF0 && in(1, 0x90, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF)) i += 4;
+        else if (b >= 0xF1 && b <= 0xF3 && in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF)) i += 4;
+        else if (b == 0xF4 && in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF)) i += 4;
+        else return false;
+    }
+    return true;
+}
+
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // What the reader keeps of the bytes: the first 320 (80 characters of four bytes), without a
@@ -78,11 +112,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The elapsed text ends in a digit; blanks after it are padding.
     if (expected.size() >= 3) expected[2].erase(expected[2].find_last_not_of(' ') + 1);
     const bool three = expected.size() >= 3 && !expected[2].empty();
+    // An entry: three tokens of text, a digit in the third, and no NUL in the file before the
+    // third ended (the text read stops at one).
+    const std::size_t nul = bytes.substr(0, 320).find('\0');
+    const bool entry = three && IsText(expected[0]) && IsText(expected[1]) && IsText(expected[2]) &&
+                       expected[2].find_first_of("0123456789") != std::string::npos &&
+                       (nul == std::string::npos || nul > ThirdTokenEnd(text, delimiters));
     if (read == IncrementalRead::Corrupted) {
-        fuzz::Require(!three, "an entry of three tokens is found");
+        fuzz::Require(!entry, "an entry of three texts is found");
         return 0;
     }
-    fuzz::Require(three, "an entry is found only where three tokens are");
+    fuzz::Require(entry, "an entry is found only where three texts are");
     const char* found[] = {entry.date, entry.time, entry.elapsed};
     for (int i = 0; i < 3; ++i) {
         const std::size_t length = strnlen(found[i], INCREMENTAL_TOKEN_SIZE);
