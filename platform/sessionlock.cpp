@@ -92,17 +92,19 @@ void LetGo(const HeldLock& lock) {
 }
 
 // The file's own lock: an open file description lock, which stays with this one descriptor
-// for the run, whatever other descriptors of the file open and close, and which no other
-// holder (another process, or another call here) can take while it is held. It needs no
-// folder, so it holds where no lock folder can be made. Opened for appending only, as an
-// append-only log allows. 1 taken, 0 held by another, -1 none to take (no regular file, a
-// file system without such locks).
+// for the run, whatever other descriptors of the file open and close, and which needs no
+// folder, so it holds where no lock folder can be made. A read lock, on a descriptor opened
+// for reading only: one open for writing for the whole run would keep the file system from
+// being remounted read-only. Read locks do not exclude each other, so another holder is found
+// by asking whether a write lock could be had: a lock of another description stands in its
+// way. 1 taken, 0 held by another, -1 none to take (no regular file, a file system without
+// such locks).
 int LockTheFileItself(const std::string& name, HeldLock* taken) {
-    const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
     struct ::stat status {};
     struct ::flock lock {};
-    lock.l_type = F_WRLCK;
+    lock.l_type = F_RDLCK;
     lock.l_whence = SEEK_SET;   // from 0, and a length of 0: the whole file however it grows
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
@@ -112,6 +114,13 @@ int LockTheFileItself(const std::string& name, HeldLock* taken) {
         const int error = errno;
         ::close(fd);
         return error == EAGAIN || error == EACCES ? 0 : -1;
+    }
+    struct ::flock other {};
+    other.l_type = F_WRLCK;
+    other.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_GETLK, &other) == 0 && other.l_type != F_UNLCK) {
+        ::close(fd);
+        return 0;
     }
     *taken = HeldLock{fd, ""};
     return 1;
@@ -195,38 +204,47 @@ void UseRuntimeFolderRoots(const std::string& userRuntimeRoot, const std::string
 
 }  // namespace platform
 
-int LockFileForSession(LPCSTR name, BOOL asTheFile) {
-    if (!name || !*name) return -1;
-    // Every lock of the file or none: one that another holds means the file is in use.
-    std::vector<HeldLock> taken;
-    const auto keep = [&taken](int result) {
-        if (result == 0) {
-            for (const HeldLock& lock : taken) LetGo(lock);
-        } else {
-            sessionLocks.held.insert(sessionLocks.held.end(), taken.begin(), taken.end());
-        }
-        return result;
-    };
-    if (asTheFile) {
-        HeldLock itself{};
-        const int result = LockTheFileItself(name, &itself);
-        if (result == 0) return 0;
-        if (result == 1) taken.push_back(itself);
-    }
-    // The lock files, by name too: the file's own lock stays with the file it was taken on,
-    // and an editor that renames a new file over the name makes a file that nobody holds.
-    const std::vector<std::string> lockNames = LockNames(name, asTheFile != FALSE);
+namespace {
+
+// The name's lock files, into taken: 1, 0 (one is another's) or -1 (none could be made; what
+// was taken is kept).
+int TakeNameLocks(const std::string& name, bool asTheFile, std::vector<HeldLock>* taken) {
+    const std::vector<std::string> lockNames = LockNames(name, asTheFile);
     std::string folderName;
     const int folder = lockNames.empty() ? -1 : platform::core::OpenUserRuntimeFolder(&folderName);
-    if (folder < 0) return keep(-1);
+    if (folder < 0) return -1;
     int result = 1;
     for (const std::string& lockName : lockNames) {
         HeldLock lock{};
         result = TakeLock(folder, folderName, lockName, &lock);
         if (result != 1) break;
-        taken.push_back(lock);
+        taken->push_back(lock);
     }
     ::close(folder);
-    // On -1 what was taken holds all the same, while the caller is told it cannot be sure.
-    return keep(result);
+    return result;
+}
+
+}  // namespace
+
+int LockFileForSession(LPCSTR name, BOOL asTheFile) {
+    if (!name || !*name) return -1;
+    // The lock files first: two programs that start at once meet there, one of them first.
+    // They hold by name too, where the file's own lock stays with the file it was taken on
+    // and an editor that renames a new file over the name makes a file that nobody holds.
+    std::vector<HeldLock> taken;
+    int result = TakeNameLocks(name, asTheFile != FALSE, &taken);
+    if (result != 0 && asTheFile) {
+        HeldLock itself{};
+        const int file = LockTheFileItself(name, &itself);
+        if (file == 1) taken.push_back(itself);
+        if (file == 0) result = 0;
+    }
+    // Every lock of the file or none: one that another holds means the file is in use. On -1
+    // what was taken holds all the same, while the caller is told it cannot be sure.
+    if (result == 0) {
+        for (const HeldLock& lock : taken) LetGo(lock);
+        return 0;
+    }
+    sessionLocks.held.insert(sessionLocks.held.end(), taken.begin(), taken.end());
+    return result;
 }

@@ -712,7 +712,7 @@ int _lchsize(HFILE file, LONGLONG length);
 // file's own device and inode, so that a link to it elsewhere, under another name, is the same
 // file (only for a file that stays for the run: the inode of a file deleted meanwhile may be
 // given to another), and the file itself is locked too (an open file description lock, on a
-// descriptor opened for appending and kept for the run), which holds where no lock folder can
+// descriptor opened for reading and kept for the run), which holds where no lock folder can
 // be made. The name's locks are kept (flock) on files in the user's runtime folder, chosen
 // from the uid alone (/run/user/<uid>/hourvex, else /tmp/hourvex-<uid>; never from the
 // environment), so they still hold when a new file is renamed over the name. Returns 1 when
