@@ -48,6 +48,15 @@ check_deb() {
   expect Version "$version" "$(dpkg-deb -f "$deb" Version)"
   expect Section utils "$(dpkg-deb -f "$deb" Section)"
   [ -n "$(dpkg-deb -f "$deb" Description | sed -n 2p)" ] || fail "no long description"
+  # Edit/view log file opens the log through the desktop's opener where one is installed.
+  expect Recommends xdg-utils "$(dpkg-deb -f "$deb" Recommends)"
+  # What a crash loses is told the same way wherever the program is described.
+  local description
+  description=$(dpkg-deb -f "$deb" Description | tr -s ' \n' ' ')
+  for claim in "a crash loses at most the time since the last save" "loses the running session"; do
+    case $description in *"$claim"*) ;; *) fail "the package description does not say \"$claim\"" ;; esac
+  done
+  case $description in *"loses nothing"*) fail "the package description says a crash loses nothing" ;; esac
 
   # The libraries the program links, each with the lowest version dpkg-shlibdeps found, and the
   # Qt platform plugins; nothing the tests link.
@@ -95,6 +104,13 @@ check_files() {
   grep -q "<id>$id</id>" "$packaging/$id.metainfo.xml" || fail "the metainfo's id is not $id"
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$packaging/$id.metainfo.xml" \
     || fail "the metainfo launches no $id.desktop"
+
+  local text claim
+  text=$(tr -s ' \n' ' ' <"$packaging/$id.metainfo.xml")
+  for claim in "a crash loses at most the time since the last save" "loses the running session"; do
+    case $text in *"$claim"*) ;; *) fail "the metainfo does not say \"$claim\"" ;; esac
+  done
+  case $text in *"loses nothing"*) fail "the metainfo says a crash loses nothing" ;; esac
 
   # The newest release in the metainfo and the changelog is this version, released that day.
   grep -m1 '<release ' "$packaging/$id.metainfo.xml" | grep -q "version=\"$version\" date=\"$release_date\"" \
