@@ -20,7 +20,7 @@ struct CommandLine {
 };
 
 // --report as the first argument hands all the others to the report, which reads its own
-// options; otherwise --help, --version and -- are the options, and -- ends them.
+// options; otherwise -h or --help, -V or --version, and -- are the options, and -- ends them.
 CommandLine ReadCommandLine(int argc, char** argv);
 
 // ---- jobs.cpp: what is answered without a display -------------------------------------------

@@ -19,9 +19,9 @@ CommandLine ReadCommandLine(int argc, char** argv) {
         if (options && std::strcmp(argument, "--") == 0) {
             options = false;
         } else if (options && argument[0] == '-') {
-            if (std::strcmp(argument, "--help") == 0) {
+            if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
                 help = true;
-            } else if (std::strcmp(argument, "--version") == 0) {
+            } else if (std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-V") == 0) {
                 version = true;
             } else if (line.refused == nullptr) {
                 line.refused = argument;

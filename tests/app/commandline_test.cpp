@@ -32,6 +32,8 @@ TEST(CommandLine, JobAndTextOfTheArguments) {
         {{"hourvex", "--help"}, CommandLine::Help, "", ""},
         {{"hourvex", "--version", "work.log"}, CommandLine::Version, "work.log", ""},
         {{"hourvex", "--version", "--help"}, CommandLine::Help, "", ""},
+        {{"hourvex", "-h"}, CommandLine::Help, "", ""},
+        {{"hourvex", "-V", "work.log"}, CommandLine::Version, "work.log", ""},
         // An option anywhere is refused, even after a word of the name: it would become part
         // of it. The first unknown one is named, and refusing wins over help.
         {{"hourvex", "work.log", "-v", "--bogus"}, CommandLine::Refused, "work.log", "-v"},

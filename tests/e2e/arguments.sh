@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# What Hourvex answers before it opens a display: --help and --version, an unknown option
+# What Hourvex answers before it opens a display: -h, --help, -V and --version, an unknown option
 # refused with the usage text, and a display that is missing or cannot be opened told in
 # words, all without touching the settings file or creating the log.
 #   arguments.sh PATH_OF_HOURVEX
@@ -23,10 +23,14 @@ run() {
   [ "$code" -eq "$expected" ] || fail "hourvex $* ended with $code, not $expected: $(cat "$work/err")"
 }
 
-run 0 --help
-grep -q '^Usage: hourvex' "$work/out" || fail "--help printed: $(cat "$work/out")"
-run 0 --version
-[ "$(head -1 "$work/out")" = "hourvex 1.00" ] || fail "--version printed: $(cat "$work/out")"
+for option in --help -h; do
+  run 0 "$option"
+  grep -q '^Usage: hourvex' "$work/out" || fail "$option printed: $(cat "$work/out")"
+done
+for option in --version -V; do
+  run 0 "$option"
+  [ "$(head -1 "$work/out")" = "hourvex 1.00" ] || fail "$option printed: $(cat "$work/out")"
+done
 
 for option in -x --bogus -work.log --help=x; do
   DISPLAY= run 2 "$option"
