@@ -33,9 +33,8 @@ void FillOptions(HWND dialog) {
     CheckRadioButton(dialog, FIRST_PROMPT, LAST_PROMPT, Pending.pendingPrompt);
     SetDlgItemText(dialog, IDC_DFLTFILE, Configured.defaultLogName);
     SetDlgItemText(dialog, IDC_EDITOR, Configured.editorName);
-    // What the fields take is what Save keeps. A name of 143 bytes has at most 143 characters;
-    // one of more bytes is refused on Save rather than cut.
-    SendDlgItemMessage(dialog, IDC_DFLTFILE, EM_LIMITTEXT, LOG_NAME_SIZE - 1, 0);
+    // The editor field takes what Save keeps. The log file name field takes a pasted name
+    // whole: cut, it would be the name of another file, so Save refuses one too long instead.
     SendDlgItemMessage(dialog, IDC_EDITOR, EM_LIMITTEXT, EDITOR_CHARS, 0);
 }
 
@@ -45,6 +44,8 @@ void SaveOptions(HWND dialog) {
     char editor[EDITOR_SIZE];
     if (GetDlgItemText(dialog, IDC_EDITOR, editor, sizeof editor) == 0) editor[0] = '\0';
     SetEditorName(editor);
+    // Room for more than the longest name kept, so a longer one is seen as too long even where
+    // the field's text is cut at a character's start.
     char name[platform::BytesForCharacters(LOG_NAME_SIZE - 1)];
     if (GetDlgItemText(dialog, IDC_DFLTFILE, name, sizeof name) == 0) name[0] = '\0';
     if (std::strlen(name) > LOG_NAME_SIZE - 1) {

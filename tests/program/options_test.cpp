@@ -254,40 +254,50 @@ TEST(OptionsDialog, TheLongestRefusedNameIsQuotedWhole) {
     EXPECT_EQ(desk.Boxes()[0].text.size(), 247u);
 }
 
-// The fields take what Save keeps: the editor 143 characters in any script, the log file name
-// 143 characters and, as the file system counts it, no more than 143 bytes.
-TEST(OptionsDialog, FieldsTakeWhatSaveKeepsAndANameBeyond143BytesIsRefused) {
+// The editor field takes 143 characters in any script, what Save keeps; the log file name
+// field takes a name whole, and Save refuses one beyond 143 bytes, as the file system counts
+// them, rather than cut it into another file's name.
+TEST(OptionsDialog, TheEditorFieldTakesWhatSaveKeepsAndANameBeyond143BytesIsRefusedWhole) {
     Desk desk;
     desk.WriteSettings("[Hourvex]\nDfltFilename=OLD.LOG\n");
     desk.WriteFile("OLD.LOG", "");
-    const std::string tooManyBytes = Cyrillic(72) + ".LOG";   // 76 characters, 148 bytes
+    const std::string pasted = std::string(153, 'n') + ".log";   // 157 characters
+    const std::string tooManyBytes = Cyrillic(72) + ".LOG";    // 76 characters, 148 bytes
+    auto refused = [] {
+        platform::MessageBoxInfo box;
+        ASSERT_TRUE(platform::GetOpenMessageBox(&box));
+        EXPECT_EQ(box.text, "The log file name is too long.");
+        EXPECT_EQ(box.style, MB_ICONEXCLAMATION);
+    };
+    auto stillOpenWith = [](const std::string& name) {
+        return [name] {
+            ASSERT_TRUE(OptionsOpen());
+            EXPECT_EQ(FieldText(IDC_DFLTFILE), name);
+            EXPECT_STREQ(Configured.defaultLogName, "OLD.LOG");
+        };
+    };
     Script script;
     script.Choose(IDM_OPTIONS)
         .Type(IDC_EDITOR, "gedit --new-window " + Cyrillic(150))
-        .Type(IDC_DFLTFILE, std::string(150, 'n'))
-        .Then([] {
+        .Type(IDC_DFLTFILE, pasted)
+        .Then([&] {
             EXPECT_EQ(FieldText(IDC_EDITOR), "gedit --new-window " + Cyrillic(EDITOR_CHARS - 19));
-            EXPECT_EQ(FieldText(IDC_DFLTFILE), std::string(LOG_NAME_SIZE - 1, 'n'));
+            EXPECT_EQ(FieldText(IDC_DFLTFILE), pasted);
         })
+        .Enter()
+        .Then(refused)
+        .Answer(IDOK)
+        .Then(stillOpenWith(pasted))
         .Type(IDC_DFLTFILE, tooManyBytes)
         .Enter()
-        .Then([] {
-            platform::MessageBoxInfo box;
-            ASSERT_TRUE(platform::GetOpenMessageBox(&box));
-            EXPECT_EQ(box.text, "The log file name is too long.");
-            EXPECT_EQ(box.style, MB_ICONEXCLAMATION);
-        })
+        .Then(refused)
         .Answer(IDOK)
-        .Then([&] {
-            ASSERT_TRUE(OptionsOpen());
-            EXPECT_EQ(FieldText(IDC_DFLTFILE), tooManyBytes);
-            EXPECT_STREQ(Configured.defaultLogName, "OLD.LOG");
-        })
+        .Then(stillOpenWith(tooManyBytes))
         .Type(IDC_DFLTFILE, Cyrillic(67) + ".LOG")   // 138 bytes
         .Enter()
         .Choose(SC_CLOSE);
     RunHourvex(desk, "", script);
-    EXPECT_EQ(desk.Boxes().size(), 1u);
+    EXPECT_EQ(desk.Boxes().size(), 2u);
     EXPECT_NE(desk.ReadSettings().find("DfltFilename=" + Cyrillic(67) + ".LOG\n"), std::string::npos);
     EXPECT_NE(desk.ReadSettings().find("Editor=gedit --new-window " + Cyrillic(EDITOR_CHARS - 19) + "\n"),
               std::string::npos);
