@@ -98,6 +98,9 @@ bool MiniWindow::event(QEvent* event) {
     case QEvent::Show:
         if (frameGeometry().size() != placedOuter_) keepPlace();
         break;
+    case QEvent::WindowActivate:
+        desk_.WindowActivated(window_);
+        break;
     default:
         break;
     }

@@ -363,6 +363,10 @@ public:
     // Opens the window's system menu at the point, unless the window is disabled (a dialog or
     // message box of it is open: that one is raised instead).
     void OpenSystemMenu(HWND window, const QPoint& globalPosition);
+    // The desktop gave the keyboard to the window's view. A window that a dialog or message
+    // box of it disables hands it on to that one: a window manager that picks the next window
+    // to focus as a box closes may pick the clock over the dialog still open.
+    void WindowActivated(HWND window);
     // The client area's top-left corner on the screen of a shown window; false for none.
     bool ClientOriginOf(HWND window, QPoint* origin) const;
     QWidget* WidgetOf(HWND window) const;   // the fallback window, a frame window or a dialog

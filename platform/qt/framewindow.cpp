@@ -68,10 +68,12 @@ void FrameWindow::fitFrame() {
 bool FrameWindow::event(QEvent* event) {
     bool handled = QWidget::event(event);
     switch (event->type()) {
+    case QEvent::WindowActivate:
+        desk_.WindowActivated(window_);
+        [[fallthrough]];   // the frame is known once the window manager has framed it
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:
-    case QEvent::WindowActivate:
         if (windowHandle() != nullptr && windowHandle()->frameMargins() != frame_) {
             frame_ = windowHandle()->frameMargins();
             fitFrame();

@@ -364,7 +364,13 @@ void DesktopPresentation::MenuChanged(HMENU menu) {
     if (menu_ && menu_->isVisible() && platform::SystemMenuOf(menuWindow_) == menu) fillMenu();
 }
 
-// A click on a disabled window brings forward what disables it.
+void DesktopPresentation::WindowActivated(HWND window) {
+    platform::WindowInfo info = platform::GetWindowInfo(window);
+    if (info.handle != nullptr && !info.enabled) raiseBlocking();
+}
+
+// A click on a disabled window brings forward what disables it: the innermost message box, or
+// else the dialog open.
 void DesktopPresentation::raiseBlocking() {
     QWidget* blocking = OpenMessageBox();
     if (blocking == nullptr) blocking = WidgetOf(platform::ActiveDialog());
@@ -392,6 +398,9 @@ void DesktopPresentation::MessageBoxClosed(int serial, int) {
     if (found == boxes_.end()) return;
     retire(found->second);
     boxes_.erase(found);
+    // The keyboard goes back to what the box held up, the dialog still open, if any; a window
+    // manager that gives it to another window meanwhile is answered in WindowActivated.
+    raiseBlocking();
 }
 
 void DesktopPresentation::DialogOpened(HWND dialog) {
