@@ -1,9 +1,13 @@
 // launch.cpp — WinExec without a shell: the words of the command and the file name reach the
 // program exactly as given, whatever characters they hold.
 #include "platform/presentation.h"
+#include "platform/utf8.h"
 #include "platform/win.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -21,6 +25,8 @@ namespace {
 // The answers the program tells apart: above 32 started, 2 "file not found".
 constexpr UINT LaunchStarted = 33;
 constexpr UINT LaunchFileNotFound = 2;
+
+using Words = std::vector<std::string>;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -70,23 +76,45 @@ bool IsNotepad(const std::string& word) {
     return strcmpi(word.c_str(), "notepad") == 0 || strcmpi(word.c_str(), "notepad.exe") == 0;
 }
 
-// Starts the program through an intermediate child that exits at once, so the program is
-// adopted by init and no zombie is left, without touching SIGCHLD for the whole process
-// (the desktop and the tests wait for children of their own). Between fork and exec only
-// async-signal-safe calls are made. The program's exec status comes back over a pipe that
-// exec closes: nothing read means it started.
-bool Spawn(const std::string& path, const std::vector<std::string>& argv) {
+// How a start went: whether the program was started, and, when it was watched, whether it
+// ended within the watch and with what status.
+struct Started {
+    bool started = false;
+    int error = 0;          // errno of a failed start
+    bool ended = false;     // ended within the watch
+    int exitStatus = 0;     // its exit status, when ended (128 + the signal that ended it)
+};
+
+std::int64_t MonotonicNow() {
+    struct ::timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Starts the program through an intermediate child, so the program is adopted by init and no
+// zombie is left, without touching SIGCHLD for the whole process (the desktop and the tests
+// wait for children of their own). Between fork and exec only async-signal-safe calls are
+// made. The program's exec status comes back over a pipe that exec closes: nothing read means
+// it started. With watchMs, the intermediate waits that long for the program to end and sends
+// its status back before it exits; otherwise it exits at once.
+Started Spawn(const std::string& path, const std::vector<std::string>& argv, int watchMs = 0) {
     std::vector<char*> arguments;
     for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
 
+    Started result;
     int status[2];
-    if (::pipe2(status, O_CLOEXEC) != 0) return false;
-    pid_t intermediate = ::fork();
-    if (intermediate < 0) {
+    if (::pipe2(status, O_CLOEXEC) != 0) return result;
+    int outcome[2];
+    if (::pipe2(outcome, O_CLOEXEC) != 0) {
         ::close(status[0]);
         ::close(status[1]);
-        return false;
+        return result;
+    }
+    pid_t intermediate = ::fork();
+    if (intermediate < 0) {
+        for (int fd : {status[0], status[1], outcome[0], outcome[1]}) ::close(fd);
+        return result;
     }
     if (intermediate == 0) {
         pid_t program = ::fork();
@@ -108,9 +136,31 @@ bool Spawn(const std::string& path, const std::vector<std::string>& argv) {
             (void)ignored;
             ::_exit(127);
         }
-        ::_exit(program < 0 ? 1 : 0);
+        if (program < 0) ::_exit(1);
+        if (watchMs > 0) {
+            // Polled rather than waited on with an alarm: no signal handler is safe to set up
+            // between fork and exit in a process with threads of its own.
+            const std::int64_t until = MonotonicNow() + watchMs;
+            for (;;) {
+                int programStatus = 0;
+                pid_t ended = ::waitpid(program, &programStatus, WNOHANG);
+                if (ended == program) {
+                    int code = WIFEXITED(programStatus) ? WEXITSTATUS(programStatus)
+                                                        : 128 + WTERMSIG(programStatus);
+                    ssize_t ignored = ::write(outcome[1], &code, sizeof code);
+                    (void)ignored;
+                    break;
+                }
+                if (ended < 0 && errno != EINTR) break;
+                if (MonotonicNow() >= until) break;
+                struct ::timespec pause {0, 10 * 1000 * 1000};
+                ::nanosleep(&pause, nullptr);
+            }
+        }
+        ::_exit(0);
     }
     ::close(status[1]);
+    ::close(outcome[1]);
     int intermediateStatus = 0;
     pid_t waited;
     do {
@@ -123,29 +173,155 @@ bool Spawn(const std::string& path, const std::vector<std::string>& argv) {
         n = ::read(status[0], &error, sizeof error);
     } while (n < 0 && errno == EINTR);
     ::close(status[0]);
-    if (n > 0) errno = error;
-    return forked && n == 0;
+    int code = 0;
+    ssize_t m;
+    do {
+        m = ::read(outcome[0], &code, sizeof code);
+    } while (m < 0 && errno == EINTR);
+    ::close(outcome[0]);
+    result.started = forked && n == 0;
+    result.error = n > 0 ? error : (forked ? 0 : EAGAIN);
+    result.ended = result.started && m == static_cast<ssize_t>(sizeof code);
+    result.exitStatus = code;
+    return result;
+}
+
+// What the last WinExec tried, for the person told that nothing started.
+struct LaunchRecord {
+    std::string tried;
+};
+LaunchRecord Launch;
+
+void NoteTried(const std::string& what) {
+    if (!Launch.tried.empty()) Launch.tried += ", ";
+    Launch.tried += what;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string WhyNotStarted(int error) { return error != 0 ? std::strerror(error) : "cannot be started"; }
+
+void Announce(const Words& argv) {
+    if (platform::Presentation* presentation = platform::CurrentPresentation()) presentation->Launched(argv);
+}
+
+// Starts the program of argv[0] found on PATH; tells what was tried when it does not start.
+bool StartFound(const Words& argv, const std::string& name, int watchMs = 0,
+                Started* started = nullptr) {
+    std::string path = FindProgram(argv[0]);
+    if (path.empty()) {
+        struct ::stat status {};
+        const bool there = argv[0].find('/') != std::string::npos && ::stat(argv[0].c_str(), &status) == 0;
+        NoteTried(name + (there ? " (not an executable file)" : " (not found)"));
+        return false;
+    }
+    Started result = Spawn(path, argv, watchMs);
+    if (started) *started = result;
+    if (!result.started) {
+        NoteTried(name + " (" + WhyNotStarted(result.error) + ")");
+        return false;
+    }
+    // A watched program is told once it has passed its watch.
+    if (watchMs == 0) Announce(argv);
+    return true;
+}
+
+// The desktop's opener tells a text file's editor; it fails at once (exit status 3 or 4,
+// say) where the desktop names none it can run, and may go on running as the editor.
+constexpr int OPENER_WATCH_MS = 3000;
+
+// Terminal emulators, the system's choice first, each with the option after which the
+// program and its arguments follow (none: they follow at once).
+struct Terminal {
+    const char* program;
+    const char* option;
+};
+constexpr Terminal TERMINALS[] = {
+    {"x-terminal-emulator", "-e"}, {"gnome-terminal", "--"}, {"konsole", "-e"},
+    {"xfce4-terminal", "-x"},      {"mate-terminal", "-x"},  {"terminator", "-x"},
+    {"alacritty", "-e"},           {"kitty", nullptr},       {"foot", nullptr},
+    {"xterm", "-e"},               {"urxvt", "-e"},
+};
+
+// Text editors of their own window, as desktops install them.
+constexpr const char* TEXT_EDITORS[] = {"gedit",  "kate",    "mousepad", "xed",      "gnome-text-editor",
+                                        "pluma",  "kwrite",  "featherpad", "geany",  "leafpad"};
+
+// The editor a variable names ($VISUAL, $EDITOR), in the first terminal emulator on PATH.
+bool StartInTerminal(const char* variable, const Words& file) {
+    const char* value = std::getenv(variable);
+    const std::string name = std::string("$") + variable;
+    Words editor = SplitWords(value ? value : "");
+    if (editor.empty()) {
+        NoteTried(name + " (not set)");
+        return false;
+    }
+    const std::string named = name + " " + Quoted(value);
+    if (FindProgram(editor[0]).empty()) {
+        NoteTried(named + " (not found)");
+        return false;
+    }
+    bool anyTerminal = false;
+    for (const Terminal& terminal : TERMINALS) {
+        if (FindProgram(terminal.program).empty()) continue;
+        anyTerminal = true;
+        Words argv = {terminal.program};
+        if (terminal.option) argv.push_back(terminal.option);
+        argv.insert(argv.end(), editor.begin(), editor.end());
+        argv.insert(argv.end(), file.begin(), file.end());
+        if (StartFound(argv, named + " in " + terminal.program)) return true;
+    }
+    if (!anyTerminal) NoteTried(named + " (no terminal emulator found)");
+    return false;
+}
+
+bool StartTextEditor(const Words& file) {
+    for (const char* editor : TEXT_EDITORS) {
+        if (FindProgram(editor).empty()) continue;
+        Words argv = {editor};
+        argv.insert(argv.end(), file.begin(), file.end());
+        if (StartFound(argv, editor)) return true;
+    }
+    NoteTried("a text editor (none of gedit, kate, mousepad, xed, gnome-text-editor and others started)");
+    return false;
+}
+
+// notepad, where Linux has none: the desktop's opener; where that is missing or fails at
+// once, the person's own editor in a terminal, then a text editor installed.
+bool StartTheDesktopsEditor(const Words& file) {
+    Words argv = {"xdg-open"};
+    argv.insert(argv.end(), file.begin(), file.end());
+    Started opener;
+    if (StartFound(argv, "xdg-open", OPENER_WATCH_MS, &opener)) {
+        if (!opener.ended || opener.exitStatus == 0) {
+            Announce(argv);
+            return true;
+        }
+        NoteTried("xdg-open (exit status " + std::to_string(opener.exitStatus) + ")");
+    }
+    return StartInTerminal("VISUAL", file) || StartInTerminal("EDITOR", file) || StartTextEditor(file);
 }
 
 }  // namespace
 
 UINT WinExec(LPCSTR command, LPCSTR file, UINT /*show*/) {
-    if (!command) return LaunchFileNotFound;
-    std::vector<std::string> argv = SplitWords(command);
-    if (argv.empty()) return LaunchFileNotFound;
-    std::string path = FindProgram(argv[0]);
-    if (path.empty() && IsNotepad(argv[0])) {
-        // The default editor, notepad, exists on no Linux desktop; the desktop's own opener
-        // for text files is its counterpart.
-        argv[0] = "xdg-open";
-        path = FindProgram(argv[0]);
+    Launch.tried.clear();
+    std::vector<std::string> argv = SplitWords(command ? command : "");
+    if (argv.empty()) {
+        NoteTried("no program (the command is empty)");
+        return LaunchFileNotFound;
     }
-    if (path.empty()) return LaunchFileNotFound;
-    if (file) {
-        // A name that begins with '-' would be taken for an option.
-        argv.push_back(file[0] == '-' ? std::string("./") + file : std::string(file));
-    }
-    if (!Spawn(path, argv)) return LaunchFileNotFound;
-    if (platform::Presentation* presentation = platform::CurrentPresentation()) presentation->Launched(argv);
-    return LaunchStarted;
+    // A name that begins with '-' would be taken for an option.
+    Words fileArgument;
+    if (file) fileArgument.push_back(file[0] == '-' ? std::string("./") + file : std::string(file));
+    if (IsNotepad(argv[0]) && FindProgram(argv[0]).empty())
+        return StartTheDesktopsEditor(fileArgument) ? LaunchStarted : LaunchFileNotFound;
+    argv.insert(argv.end(), fileArgument.begin(), fileArgument.end());
+    return StartFound(argv, argv[0]) ? LaunchStarted : LaunchFileNotFound;
+}
+
+int GetLaunchAttempts(LPSTR buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    platform::CopyUtf8(buffer, size, Launch.tried.c_str());
+    return static_cast<int>(std::strlen(buffer));
 }

@@ -730,10 +730,18 @@ int LockFileForSession(LPCSTR name, BOOL asTheFile = FALSE);
 // double quotes may hold blanks; the quotes are dropped), the first word is the program,
 // found on PATH; `file`, when not NULL, is passed whole as one more argument (as ./name when
 // it begins with '-'). The editor "notepad.exe" or "notepad", when no such program is on
-// PATH, is the desktop's opener for text files (xdg-open). Returns a value above 32 when the
-// program started, 32 or less when it could not be (an empty command included). Children
-// are reaped.
+// PATH, is the desktop's text editor: the opener for text files (xdg-open), waited on for up
+// to 3 seconds; where it is missing or exits with a failure meanwhile, $VISUAL, then $EDITOR,
+// each in the first terminal emulator on PATH (x-terminal-emulator, then the common ones),
+// then the first common text editor on PATH (gedit, kate, mousepad, xed, gnome-text-editor,
+// ...). Returns a value above 32 when a program started, 32 or less when none could be (an
+// empty command included). Children are reaped.
 UINT WinExec(LPCSTR command, LPCSTR file, UINT show);
+
+// What the last WinExec tried, for a person: each program in order with why it did not start,
+// such as "xdg-open (exit status 4), $VISUAL (not set)". Copies it into buffer, cut to `size`
+// bytes with its NUL at a character's end; returns its length in bytes.
+int GetLaunchAttempts(LPSTR buffer, int size);
 
 // ---------------------------------------------------------------------------------------------
 // The run-time library calls whose names clash with the C library's: the program calls them

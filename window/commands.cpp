@@ -87,7 +87,13 @@ void EditLogCommand(HWND window) {
     const UINT result = WinExec(Configured.editorName, Names.logName, SW_SHOWNORMAL);
     EndWaitCursor(kept);
     if (result <= 32) {
-        MessageBox(window, "Exec of editor failed. Check editor program name and PATH.", nullptr,
-                   MB_ICONEXCLAMATION);
+        // The program's own words, then what the platform tried in its place: the default
+        // editor stands for several.
+        char tried[512];
+        GetLaunchAttempts(tried, sizeof tried);
+        char message[sizeof tried + 80];
+        wsnprintf(message, sizeof message, "Exec of editor failed. Check editor program name and PATH.\nTried: %s.",
+                  tried);
+        MessageBox(window, message, nullptr, MB_ICONEXCLAMATION);
     }
 }

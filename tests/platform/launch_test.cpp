@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+#include <optional>
+
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -112,6 +115,98 @@ TEST_F(LaunchTest, NotepadWithoutSuchAProgramIsTheDesktopOpener) {
     EXPECT_EQ(ArgumentsReceived(), std::vector<std::string>{"WORK.LOG"});
     ASSERT_EQ(desk_.launches.size(), 1u);
     EXPECT_EQ(desk_.launches[0], (std::vector<std::string>{"xdg-open", "WORK.LOG"}));
+}
+
+std::string LaunchAttempts() {
+    char tried[1024];
+    GetLaunchAttempts(tried, sizeof tried);
+    return tried;
+}
+
+// Where the desktop's opener is missing or fails at once, notepad is the person's $VISUAL or
+// $EDITOR in a terminal emulator, then a text editor on PATH; what was tried is told when
+// nothing starts.
+TEST_F(LaunchTest, NotepadFallsBackToThePersonsEditorThenATextEditor) {
+    using Words = std::vector<std::string>;
+    struct Row {
+        const char* name;
+        Words programs;          // on PATH: "name" records its arguments, "name=N" exits with N
+        const char* visual;      // nullptr: unset
+        const char* editor;
+        Words launched;          // empty: nothing starts
+        const char* tried;
+    } rows[] = {
+        {"the opener that works", {"xdg-open", "vim", "xterm"}, "vim", nullptr, {"xdg-open", "WORK.LOG"}, ""},
+        {"no opener: $VISUAL in the system's terminal",
+         {"vim", "x-terminal-emulator", "xterm=9"}, "vim -p", "nano",
+         {"x-terminal-emulator", "-e", "vim", "-p", "WORK.LOG"}, "xdg-open (not found)"},
+        {"the opener fails at once: $EDITOR, as $VISUAL's editor is missing",
+         {"xdg-open=4", "nano", "gnome-terminal"}, "no-such-vim", "nano",
+         {"gnome-terminal", "--", "nano", "WORK.LOG"},
+         "xdg-open (exit status 4), $VISUAL \"no-such-vim\" (not found)"},
+        {"no terminal: a text editor", {"xdg-open=3", "vim", "mousepad", "xed"}, "vim", nullptr,
+         {"mousepad", "WORK.LOG"},
+         "xdg-open (exit status 3), $VISUAL \"vim\" (no terminal emulator found), $EDITOR (not set)"},
+        {"nothing at all", {"xdg-open=4", "vim"}, "vim", "", {},
+         "xdg-open (exit status 4), $VISUAL \"vim\" (no terminal emulator found), $EDITOR (not set), "
+         "a text editor (none of gedit, kate, mousepad, xed, gnome-text-editor and others started)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder bin;
+        for (const std::string& program : row.programs) {
+            std::size_t equals = program.find('=');
+            if (equals == std::string::npos) {
+                InstallShowArgs(bin.Path(), program);
+                continue;
+            }
+            std::string path = bin.PathOf(program.substr(0, equals));
+            WriteBytes(path, "#!/bin/sh\nexit " + program.substr(equals + 1) + "\n");
+            ::chmod(path.c_str(), 0755);
+        }
+        EnvironmentGuard path("PATH", bin.Path());
+        EnvironmentGuard visual("VISUAL", row.visual ? std::optional<std::string>(row.visual) : std::nullopt);
+        EnvironmentGuard editor("EDITOR", row.editor ? std::optional<std::string>(row.editor) : std::nullopt);
+        desk_.launches.clear();
+        std::filesystem::remove(output_);
+
+        const UINT result = WinExec("notepad.exe", "WORK.LOG", SW_SHOWNORMAL);
+        if (row.launched.empty()) {
+            EXPECT_LE(result, 32u);
+            EXPECT_TRUE(desk_.launches.empty());
+        } else {
+            EXPECT_GT(result, 32u);
+            EXPECT_EQ(desk_.launches, std::vector<Words>{row.launched});
+            EXPECT_EQ(ArgumentsReceived(), Words(row.launched.begin() + 1, row.launched.end()));
+        }
+        EXPECT_EQ(LaunchAttempts(), row.tried);
+    }
+    EXPECT_EQ(ZombieChildren(), 0);
+}
+
+// An opener that is still running after its first moments is the editor itself, as the
+// desktop's opener is where no desktop is known: nothing else is started.
+TEST_F(LaunchTest, AnOpenerStillRunningIsTheEditor) {
+    std::string opener = folder_.PathOf("bin/xdg-open");
+    std::filesystem::create_directories(folder_.PathOf("bin"));
+    WriteBytes(opener, "#!/bin/sh\necho $$ > '" + folder_.PathOf("opener.pid") + "'\nexec sleep 30\n");
+    ::chmod(opener.c_str(), 0755);
+    InstallShowArgs(folder_.PathOf("bin"), "gedit");
+    EnvironmentGuard path("PATH", folder_.PathOf("bin") + ":/usr/bin:/bin");
+    EXPECT_GT(WinExec("notepad", "WORK.LOG", SW_SHOWNORMAL), 32u);
+    EXPECT_EQ(desk_.launches, (std::vector<std::vector<std::string>>{{"xdg-open", "WORK.LOG"}}));
+    EXPECT_FALSE(ReadBytes(output_));
+    if (auto pid = ReadBytes(folder_.PathOf("opener.pid"))) ::kill(std::stoi(*pid), SIGKILL);
+}
+
+TEST_F(LaunchTest, ANamedEditorThatCannotStartIsNamed) {
+    EnvironmentGuard path("PATH", folder_.PathOf("bin"));
+    EXPECT_LE(WinExec("my-editor --new", "WORK.LOG", SW_SHOWNORMAL), 32u);
+    EXPECT_EQ(LaunchAttempts(), "my-editor (not found)");
+    WriteBytes(folder_.PathOf("notes.txt"), "");
+    ::chmod(folder_.PathOf("notes.txt").c_str(), 0644);
+    EXPECT_LE(WinExec(folder_.PathOf("notes.txt").c_str(), "WORK.LOG", SW_SHOWNORMAL), 32u);
+    EXPECT_EQ(LaunchAttempts(), folder_.PathOf("notes.txt") + " (not an executable file)");
 }
 
 TEST_F(LaunchTest, ProgramsThatCannotStartAreFailures) {

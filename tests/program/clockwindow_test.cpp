@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 
 #include "dialogs/dialogs.h"
@@ -712,15 +714,46 @@ TEST(EditLog, StartsTheEditorWithTheLogNameAsOneArgument) {
     EXPECT_TRUE(desk.Boxes().empty());
 }
 
-TEST(EditLog, AnEditorThatCannotStartIsTold) {
+TEST(EditLog, AnEditorThatCannotStartIsToldByName) {
     Desk desk;
     desk.WriteFile("WORK.LOG", "");
-    desk.WriteSettings("[Hourvex]\nEditor=no-such-editor-anywhere\n");
+    desk.WriteSettings("[Hourvex]\nEditor=no-such-editor-anywhere --new\n");
     Script script;
     script.Choose(IDM_EDITLOG).Answer(IDOK).Choose(SC_CLOSE);
     RunHourvex(desk, "WORK.LOG", script);
-    EXPECT_EQ(desk.BoxTexts(),
-              std::vector<std::string>{"Exec of editor failed. Check editor program name and PATH."});
+    EXPECT_EQ(desk.BoxTexts(), std::vector<std::string>{"Exec of editor failed. Check editor program name and PATH.\n"
+                                                        "Tried: no-such-editor-anywhere (not found)."});
+}
+
+// On a machine with neither notepad nor the desktop's opener, the default editor is a text
+// editor found on PATH, and the settings file keeps the choice the person made: none.
+TEST(EditLog, TheDefaultEditorIsATextEditorOnPathWhereTheOpenerIsMissing) {
+    Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    desk.WriteFile("kate", "#!/bin/sh\nexit 0\n");
+    ASSERT_EQ(chmod(desk.PathOf("kate").c_str(), 0755), 0);
+    desk.WriteSettings("[Hourvex]\nLogComment=No\n");
+    // Only the desk's folder is on PATH, and the person has named no editor of their own.
+    struct Environment {
+        Environment(const std::string& path) {
+            for (const char* name : {"PATH", "VISUAL", "EDITOR"})
+                if (const char* value = std::getenv(name)) kept.emplace_back(name, value);
+            setenv("PATH", path.c_str(), 1);
+            unsetenv("VISUAL");
+            unsetenv("EDITOR");
+        }
+        ~Environment() {
+            for (const auto& [name, value] : kept) setenv(name.c_str(), value.c_str(), 1);
+        }
+        std::vector<std::pair<std::string, std::string>> kept;
+    } environment(desk.PathOf(""));
+    Script script;
+    script.Choose(IDM_EDITLOG).Choose(SC_CLOSE);
+    RunHourvex(desk, "WORK.LOG", script);
+    ASSERT_EQ(desk.Launches().size(), 1u);
+    EXPECT_EQ(desk.Launches()[0].argv, (std::vector<std::string>{"kate", "WORK.LOG"}));
+    EXPECT_TRUE(desk.Boxes().empty());
+    EXPECT_EQ(desk.ReadSettings(), "[Hourvex]\nLogComment=No\n");
 }
 
 }  // namespace
