@@ -56,6 +56,8 @@ struct WindowRecord {
     WindowProcedure procedure = nullptr;
     std::string text;
     std::string iconTip;
+    std::string lineWhole;
+    std::string lineTail;
     DWORD style = 0;
     RECT outer{};
     bool visible = false;

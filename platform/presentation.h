@@ -33,6 +33,10 @@ struct WindowInfo {
     std::string className;
     std::string text;
     std::string iconTip;   // what pointing at the icon shows; empty: the text
+    // The line under the fallback window's face: lineWhole always whole, then lineTail, cut at
+    // its end where the window is too narrow; both empty: the icon tip, or else the text.
+    std::string lineWhole;
+    std::string lineTail;
     DWORD style = 0;
     RECT outer{};          // the rectangle given to CreateWindow (the presentation may move it)
     bool visible = false;

@@ -350,6 +350,11 @@ BOOL SetWindowText(HWND window, LPCSTR text);
 // empty: the window text again). The window text, its caption, is left as it is. FALSE for
 // no window.
 BOOL SetIconTip(HWND window, LPCSTR text);
+// Sets the line under the fallback window's face in place of the icon tip: `whole`, always
+// shown whole, then " -- " and `tail`, cut at its end with "…" where the window is too narrow
+// (both NULL or empty: the icon tip again). The window keeps room for `whole` with any digits
+// in its places, so a `whole` whose digits change never resizes it. FALSE for no window.
+BOOL SetIconLine(HWND window, LPCSTR whole, LPCSTR tail);
 // Copies at most size - 1 bytes of the window text, never cutting a character, always
 // terminated (for size > 0). Returns the count copied; 0 and an empty text for no window.
 int GetWindowText(HWND window, LPSTR buffer, int size);

@@ -157,6 +157,18 @@ BOOL SetIconTip(HWND window, LPCSTR text) {
     return TRUE;
 }
 
+BOOL SetIconLine(HWND window, LPCSTR whole, LPCSTR tail) {
+    WindowRecord* w = FindWindow(window);
+    if (!w) return FALSE;
+    std::string first = whole ? whole : "";
+    std::string last = tail ? tail : "";
+    if (first == w->lineWhole && last == w->lineTail) return TRUE;
+    w->lineWhole = std::move(first);
+    w->lineTail = std::move(last);
+    Shown().WindowChanged(window);
+    return TRUE;
+}
+
 int GetWindowText(HWND window, LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;
     WindowRecord* w = FindWindow(window);
@@ -261,6 +273,8 @@ WindowInfo GetWindowInfo(HWND window) {
     info.className = w->className;
     info.text = w->text;
     info.iconTip = w->iconTip;
+    info.lineWhole = w->lineWhole;
+    info.lineTail = w->lineTail;
     info.style = w->style;
     info.outer = w->outer;
     info.visible = w->visible;

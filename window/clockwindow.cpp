@@ -32,17 +32,24 @@ void OnCreate(HWND window) {
 
 // Pointing at the clock answers "how long?": "Hourvex -- 01:15 running -- work.log". It
 // follows each repaint of the face, so it costs no wake-up of its own; the window text
-// (the program's name and the log's) is its tail.
+// (the program's name and the log's) is its tail. The line under the fallback window's face
+// leaves out the program's name, which its caption shows, and keeps the answer whole: what
+// a narrow window cuts is the log's name, at its end.
 void ShowElapsedTip(HWND window) {
     char elapsed[SESSION_TEXT_SIZE];
     FormatElapsed(elapsed);
+    char answer[SESSION_TEXT_SIZE + 16];
+    wsnprintf(answer, sizeof answer, "%s %s", elapsed, Clock.running ? "running" : "stopped");
     char title[TIP_SIZE];
     GetWindowText(window, title, sizeof title);
     const std::size_t name = std::strlen(PROGRAM_NAME);
     const char* log = std::strncmp(title, PROGRAM_NAME, name) == 0 ? title + name : "";
-    char tip[TIP_SIZE + SESSION_TEXT_SIZE + 16];
-    wsnprintf(tip, sizeof tip, "%s -- %s %s%s", PROGRAM_NAME, elapsed, Clock.running ? "running" : "stopped", log);
+    char tip[TIP_SIZE + sizeof answer + 16];
+    wsnprintf(tip, sizeof tip, "%s -- %s%s", PROGRAM_NAME, answer, log);
     SetIconTip(window, tip);
+    constexpr const char* SEPARATOR = " -- ";
+    const bool named = std::strncmp(log, SEPARATOR, std::strlen(SEPARATOR)) == 0;
+    SetIconLine(window, answer, named ? log + std::strlen(SEPARATOR) : log);
 }
 
 void OnPaint(HWND window) {

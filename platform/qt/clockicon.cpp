@@ -17,9 +17,17 @@ namespace desktop {
 
 namespace {
 
+// Where two texts first differ; the shorter one's length when one begins the other.
+qsizetype MismatchAt(const QString& a, const QString& b) {
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return i;
+}
+
 // The window text may be longer than the face; the window grows up to this many faces wide.
 constexpr int WIDEST_TEXT_FACES = 3;
 constexpr int TEXT_MARGIN = 3;
+const QString LINE_SEPARATOR = QStringLiteral(" -- ");
 
 // The face as the tray's icon, painted as it is. A QIcon made from a pixmap keeps each pixmap
 // it is asked for in QPixmapCache, whose flush timer then wakes the program 30 s after every
@@ -113,32 +121,106 @@ bool MiniWindow::event(QEvent* event) {
 void MiniWindow::Refresh() {
     platform::WindowInfo info = platform::GetWindowInfo(window_);
     QString title = QString::fromStdString(info.text);
-    QString text = QString::fromStdString(info.iconTip.empty() ? info.text : info.iconTip);
+    QString tip = QString::fromStdString(info.iconTip.empty() ? info.text : info.iconTip);
     if (title != windowTitle()) setWindowTitle(title);
-    bool withText = desk_.FontLoaded();
-    const QSize before = size();
-    bool newLine = false;
-    if (text != text_ || width() < FACE || withText != textShown_) {
-        newLine = true;
-        text_ = text;
-        setToolTip(text_);
-        QSize size(FACE, FACE);
-        if (withText) {
-            if (!textShown_) setFont(desk_.SystemFont());
-            textShown_ = true;
-            QFontMetrics metrics(font());
-            int wanted = metrics.horizontalAdvance(text_) + 2 * TEXT_MARGIN;
-            size = QSize(std::clamp(wanted, FACE, WIDEST_TEXT_FACES * FACE), FACE + metrics.height() + 2 * TEXT_MARGIN);
-        }
-        // Growing, it keeps its place (keepPlace, on the resize).
-        setFixedSize(size);
+    if (tip != toolTip()) setToolTip(tip);
+    // Without a line of its own, the line is the tip, cut at its end.
+    const bool ownLine = !info.lineWhole.empty() || !info.lineTail.empty();
+    const QString whole = ownLine ? QString::fromStdString(info.lineWhole) : QString();
+    const QString tail = ownLine ? QString::fromStdString(info.lineTail) : tip;
+    const bool withText = desk_.FontLoaded();
+    if (whole == whole_ && tail == tail_ && withText == textShown_ && sized_) return;
+
+    const QString wholeBefore = whole_;
+    const int advanceBefore = textShown_ ? QFontMetrics(font()).horizontalAdvance(whole_) : 0;
+    const bool tailChanged = tail != tail_ || withText != textShown_;
+    whole_ = whole;
+    tail_ = tail;
+    if (withText && !textShown_) {
+        setFont(desk_.SystemFont());
+        textShown_ = true;
     }
-    // A new size repaints the whole window; a new line under the face (each minute, as the
-    // session runs) is painted and sent alone, at once, as the face's changed digits are.
+    const int reservedBefore = reservedWhole_;
+    if (textShown_) reservedWhole_ = std::max(reservedWhole_, reservedWidth(whole_));
+    const QSize before = size();
+    const QSize wanted = sizeForLine();
+    // Growing, it keeps its place (keepPlace, on the resize).
+    if (wanted != before || !sized_) setFixedSize(wanted);
+    sized_ = true;
+    const bool relaid = tailChanged || wanted != before || reservedWhole_ != reservedBefore;
+    if (relaid) layOutLine();
+    // A new size repaints the whole window; a tick paints and sends at once, as the face's
+    // changed digits are, only the characters of the line that changed.
     if (size() != before)
         update();
-    else if (newLine)
-        repaint(QRect(0, FACE, width(), height() - FACE));
+    else if (relaid)
+        repaint(lineArea());
+    else
+        repaint(changedArea(wholeBefore, advanceBefore));
+}
+
+// The whole part as wide as it can be in its form: each digit as the font's widest, so the
+// minutes that pass never make it wider than the room kept.
+int MiniWindow::reservedWidth(const QString& whole) const {
+    QFontMetrics metrics(font());
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest)) widest = QLatin1Char(digit);
+    QString form = whole;
+    for (QChar& c : form)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) c = widest;
+    return metrics.horizontalAdvance(form);
+}
+
+// Wide enough for the whole part and, up to three faces, the tail.
+QSize MiniWindow::sizeForLine() const {
+    if (!textShown_) return QSize(FACE, FACE);
+    QFontMetrics metrics(font());
+    const int separator = whole_.isEmpty() || tail_.isEmpty() ? 0 : metrics.horizontalAdvance(LINE_SEPARATOR);
+    const int wholeRoom = reservedWhole_ + 2 * TEXT_MARGIN;
+    const int wanted = wholeRoom + separator + metrics.horizontalAdvance(tail_);
+    const int widest = std::max(WIDEST_TEXT_FACES * FACE, wholeRoom);
+    return QSize(std::clamp(wanted, FACE, widest), FACE + metrics.height() + 2 * TEXT_MARGIN);
+}
+
+// The tail is cut to what the room kept for the whole part leaves; the line stands centred as
+// if the whole part filled its room, so the minutes never move it.
+void MiniWindow::layOutLine() {
+    if (!textShown_) return;
+    QFontMetrics metrics(font());
+    const int room = width() - 2 * TEXT_MARGIN - reservedWhole_;
+    tailShown_.clear();
+    if (!tail_.isEmpty()) {
+        const QString separator = whole_.isEmpty() ? QString() : LINE_SEPARATOR;
+        const int tailRoom = room - metrics.horizontalAdvance(separator);
+        // elidedText measures in fractions of a pixel, and may cut a tail that fits whole.
+        const QString cut = metrics.horizontalAdvance(tail_) <= tailRoom
+                                ? tail_
+                                : metrics.elidedText(tail_, Qt::ElideRight, tailRoom);
+        if (!cut.isEmpty()) tailShown_ = separator + cut;
+    }
+    const int line = reservedWhole_ + metrics.horizontalAdvance(tailShown_);
+    lineLeft_ = std::max(TEXT_MARGIN, (width() - line) / 2);
+}
+
+QString MiniWindow::LineShown() const { return whole_ + tailShown_; }
+
+QRect MiniWindow::lineArea() const { return QRect(0, FACE, width(), height() - FACE); }
+
+// From the first character that changed to the last; to the line's end when the tail moved.
+QRect MiniWindow::changedArea(const QString& before, int beforeAdvance) const {
+    QFontMetrics metrics(font());
+    if (before.size() != whole_.size() || metrics.horizontalAdvance(whole_) != beforeAdvance) {
+        const int from = lineLeft_ + metrics.horizontalAdvance(before.left(MismatchAt(before, whole_)));
+        return QRect(from - 1, FACE, width() - from + 1, height() - FACE);
+    }
+    const qsizetype first = MismatchAt(before, whole_);
+    qsizetype last = whole_.size();
+    while (last > first && before[last - 1] == whole_[last - 1]) --last;
+    const int from = lineLeft_ + metrics.horizontalAdvance(whole_.left(first));
+    const int to = lineLeft_ + metrics.horizontalAdvance(whole_.left(last));
+    // A glyph may reach a pixel past its advance on either side.
+    return QRect(from - 1, FACE, to - from + 2, height() - FACE);
 }
 
 // Painted and sent at once, not posted: a tick then wakes the program once, for its timer.
@@ -159,12 +241,12 @@ void MiniWindow::paintEvent(QPaintEvent* event) {
             painter.drawImage(face.topLeft(), view, face.translated(-faceLeft(), 0));
         }
     }
-    QRect textArea(TEXT_MARGIN, FACE + TEXT_MARGIN, width() - 2 * TEXT_MARGIN,
-                   height() - FACE - 2 * TEXT_MARGIN);
-    if (!textShown_ || !textArea.intersects(event->rect())) return;
+    if (!textShown_ || !lineArea().intersects(event->rect())) return;
+    QFontMetrics metrics(font());
+    const int baseline = FACE + TEXT_MARGIN + metrics.ascent();
     painter.setPen(palette().windowText().color());
-    painter.drawText(textArea, Qt::AlignHCenter | Qt::AlignTop,
-                     QFontMetrics(font()).elidedText(text_, Qt::ElideMiddle, textArea.width()));
+    painter.drawText(QPoint(lineLeft_, baseline), whole_);
+    if (!tailShown_.isEmpty()) painter.drawText(QPoint(lineLeft_ + metrics.horizontalAdvance(whole_), baseline), tailShown_);
 }
 
 void MiniWindow::BeginMove() {

@@ -99,6 +99,8 @@ public:
     QPoint ClientOrigin() const { return mapToGlobal(QPoint(faceLeft(), 0)); }
     void Refresh();   // text or pixels changed
     void RefreshPixels(const RECT& changed);   // only those pixels of the face changed
+    // The line under the face as it is shown: its whole part, then the tail as it fits.
+    QString LineShown() const;
     // The menu's Move: the window follows the mouse until a click or Enter places it (the
     // arrows move it too); Escape puts it back.
     void BeginMove();
@@ -116,7 +118,17 @@ private:
     int faceLeft() const { return (width() - FACE) / 2; }
     void keepPlace();
     void endMove(bool place);
-    QString text_;
+    int reservedWidth(const QString& whole) const;
+    QSize sizeForLine() const;
+    void layOutLine();
+    QRect lineArea() const;
+    QRect changedArea(const QString& before, int beforeAdvance) const;
+    QString whole_;                 // the line's part shown whole (the elapsed time, the state)
+    QString tail_;                  // the part cut at its end where the window is narrow
+    QString tailShown_;             // the tail as it fits, with its separator
+    int reservedWhole_ = 0;         // room kept for the whole part: never narrower in a run
+    int lineLeft_ = 0;
+    bool sized_ = false;
     DesktopPresentation& desk_;
     HWND window_;
     ClockClicks clicks_;

@@ -760,26 +760,44 @@ TEST(EditLog, TheDefaultEditorIsATextEditorOnPathWhereTheOpenerIsMissing) {
 
 // Pointing at the clock tells how long the session has run and whether the clock runs, after
 // each repaint of the face; the window text stays the program's and the log's name.
+// The line under the fallback window's face leads with the same answer, kept whole, and ends
+// with the log's name, which a narrow window cuts.
 TEST(IconTip, TellsTheElapsedTimeWhetherTheClockRunsAndTheLog) {
     Desk desk;
     desk.WriteFile("WORK.LOG", "");
     auto tip = [] { return platform::GetWindowInfo(ClockWindow()).iconTip; };
+    auto line = [] {
+        platform::WindowInfo info = platform::GetWindowInfo(ClockWindow());
+        return info.lineWhole + "|" + info.lineTail;
+    };
     Script script;
     script.Advance(1)
-        .Then([&] { EXPECT_EQ(tip(), "Hourvex -- 00:00 running -- WORK.LOG"); })
+        .Then([&] {
+            EXPECT_EQ(tip(), "Hourvex -- 00:00 running -- WORK.LOG");
+            EXPECT_EQ(line(), "00:00 running|WORK.LOG");
+        })
         .Advance(75 * 60)
         .Then([&] {
             EXPECT_EQ(tip(), "Hourvex -- 01:15 running -- WORK.LOG");
+            EXPECT_EQ(line(), "01:15 running|WORK.LOG");
             EXPECT_EQ(platform::GetWindowInfo(ClockWindow()).text, "Hourvex -- WORK.LOG");
         })
         .Choose(IDM_STOP)
         .Advance(1)
-        .Then([&] { EXPECT_EQ(tip(), "Hourvex -- 01:15 stopped -- WORK.LOG"); })
+        .Then([&] {
+            EXPECT_EQ(tip(), "Hourvex -- 01:15 stopped -- WORK.LOG");
+            EXPECT_EQ(line(), "01:15 stopped|WORK.LOG");
+        })
         .Choose(SC_CLOSE);
     RunHourvex(desk, "WORK.LOG", script);
 
     Desk withoutLog;
     Script alone;
-    alone.Advance(1).Then([&] { EXPECT_EQ(tip(), "Hourvex -- 00:00 running"); }).Choose(SC_CLOSE);
+    alone.Advance(1)
+        .Then([&] {
+            EXPECT_EQ(tip(), "Hourvex -- 00:00 running");
+            EXPECT_EQ(line(), "00:00 running|");
+        })
+        .Choose(SC_CLOSE);
     RunHourvex(withoutLog, "", alone);
 }

@@ -403,6 +403,47 @@ TEST_F(DesktopTest, ClockMovesBetweenTheTrayAndTheFallbackWindowAsTheTrayComesAn
 namespace qt_test {
 namespace {
 
+// The line under the face: the elapsed time and the state whole, the log's name cut at its
+// end where the window is too narrow; the minutes that pass never resize the window.
+TEST_F(DesktopTest, TheLineKeepsTheElapsedTimeWholeAndCutsTheLogNameAtItsEnd) {
+    HWND clock = nullptr;
+    const std::string longName = "a-log-file-whose-name-is-far-too-long-for-the-window.log";
+    QSize size;
+    auto mini = [&] { return desk.MiniWindowOf(clock); };
+    auto cut = [](const QString& shown) {
+        return shown.endsWith(QChar(0x2026)) || shown.endsWith(QStringLiteral("..."));
+    };
+    Until("the text has come in below the face", [&] { return mini()->height() > 64; });
+    Then("a long log name", [&] { SetIconLine(clock, "01:15 running", longName.c_str()); });
+    Then("cut at its end", [&] {
+        const QString shown = mini()->LineShown();
+        EXPECT_TRUE(shown.startsWith("01:15 running -- a-log")) << shown.toStdString();
+        EXPECT_TRUE(cut(shown)) << shown.toStdString();
+        EXPECT_LE(mini()->width(), 3 * desktop::MiniWindow::FACE);
+        size = mini()->size();
+        SetIconLine(clock, "01:16 running", longName.c_str());
+    });
+    Then("a minute later", [&] {
+        EXPECT_TRUE(mini()->LineShown().startsWith("01:16 running -- a-log"));
+        EXPECT_EQ(mini()->size(), size);
+        SetIconLine(clock, "88:88 running", longName.c_str());
+    });
+    Then("other digits", [&] {
+        EXPECT_TRUE(mini()->LineShown().startsWith("88:88 running -- a-log"));
+        EXPECT_EQ(mini()->size(), size);
+        SetIconLine(clock, "01:15 running", "work.log");
+    });
+    Then("a short name whole", [&] {
+        EXPECT_EQ(mini()->LineShown(), "01:15 running -- work.log");
+        EXPECT_FALSE(cut(mini()->LineShown()));
+        DestroyWindow(clock);
+    });
+    Run([&] {
+        clock = MakeClock();
+        return MessageLoop();
+    });
+}
+
 // The tip the program sets is the tray's tooltip and the fallback window's text line and
 // tooltip; the window text stays the fallback window's title.
 TEST_F(DesktopTest, IconTipIsTheTooltipAndTheFallbackWindowsLine) {
