@@ -8,11 +8,13 @@
 #include "timing/timing.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -419,6 +421,41 @@ TEST_F(LogFileTest, UnsavedLineIsToldAndLeavesTheLogAsItWas) {
         EXPECT_EQ(rowDesk.Boxes()[0].text, "Can't open log file \"WORK.LOG\" to save date and interval!");
         EXPECT_EQ(rowDesk.Boxes()[0].style, MB_ICONEXCLAMATION);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A log read elsewhere as the README tells: Python's csv reader, TAB as the only separator and
+// no quote character, gives back every line's four fields and each comment as it was typed,
+// quotes and commas included, a leading quote too (with the reader's default quoting it would
+// swallow the lines after it).
+TEST(LogReadElsewhere, PythonsCsvReaderWithoutQuotingGivesEachCommentAsTyped) {
+    if (::access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "python3 is not installed";
+    const std::vector<std::string> comments = {"\"Quarterly report\", first draft", "call \"Acme\", then, mail", "",
+                                               "\"unclosed, to the end"};
+    scripted::Desk desk;
+    desk.WriteFile("WORK.LOG", "");
+    scripted::Script script;
+    for (std::size_t i = 0; i < comments.size(); ++i)
+        script.Advance(600).Choose(i + 1 < comments.size() ? IDM_LOGRESTART : IDM_LOGCLOSE).Type(IDC_COMMENT, comments[i]).Enter();
+    EXPECT_EQ(RunHourvex(desk, "WORK.LOG", script), 0);
+    desk.WriteFile("read.py",
+                   "import csv, sys\n"
+                   "with open(sys.argv[1], newline=\"\", encoding=\"utf-8\") as log:\n"
+                   "    for date, started, elapsed, comment in csv.reader(log, delimiter=\"\\t\", quoting=csv.QUOTE_NONE):\n"
+                   "        print(elapsed + \"|\" + comment)\n");
+    const std::string command = "/usr/bin/python3 '" + desk.PathOf("read.py") + "' '" + desk.PathOf("WORK.LOG") + "'";
+    FILE* reader = ::popen(command.c_str(), "r");
+    ASSERT_NE(reader, nullptr);
+    std::string read;
+    char buffer[256];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, reader)) read.append(buffer, n);
+    EXPECT_EQ(::pclose(reader), 0) << read;
+    std::string expected;
+    for (const std::string& comment : comments) expected += "00:10|" + comment + "\n";
+    EXPECT_EQ(read, expected);
 }
 
 }  // namespace
