@@ -48,7 +48,7 @@ done
 
 packages=(timewarrior time)
 if [ -z "$hourvex" ]; then packages+=(cmake ninja-build g++ libgtest-dev libgmock-dev qt6-base-dev); fi
-install_missing >&2
+install_missing "${packages[@]}" >&2
 if [ -z "$hourvex" ]; then
     echo "Building hourvex in $out ..." >&2
     cmake -S "$top" -B "$out" -G Ninja >/dev/null
@@ -120,12 +120,18 @@ ratio_digits=1
 # measure KEY RUNS LIMIT COMMAND...: one warm-up run, then RUNS runs; wall seconds (the
 # clock around the run, less the time the same run of `true' takes: env, GNU time and timeout
 # start first) and peak RSS (KiB, GNU time). A run that takes longer than LIMIT seconds is ended, counted as LIMIT, marks the
-# key as cut short, and is the last.
+# key as cut short, and is the last. A run that fails gives the key no figure at all, only
+# why it is not measured: the time of a command that did not run is no figure.
 declare -A cut_short=()
+declare -A not_measured=()
 overhead=0
 measure() {
     local key=$1 count=$2 limit=$3 r status
     shift 3
+    if [ "$1" != env ] && ! command -v "$1" >/dev/null; then
+        not_measured[$key]="$1 is not installed"
+        return
+    fi
     for ((r = 0; r <= count; r++)); do
         status=0
         local before after
@@ -136,6 +142,11 @@ measure() {
         if [ "$status" -eq 124 ]; then
             cut_short[$key]=1
             add_sample "time:$key" "$limit"
+            return
+        fi
+        if [ "$status" -ne 0 ]; then
+            not_measured[$key]="it failed, exit status $status: $(head -c 120 "$work/stderr" | tr '\n' ' ')"
+            unset "samples[time:$key]" "samples[rss:$key]"
             return
         fi
         # The warm-up run fills the page cache and the programs' own caches.
@@ -152,6 +163,10 @@ row() { printf '%-42s %9s %9s %9s  %-22s %s\n' "$@"; }
 # divided by SCALE.
 figure_row() {
     local label=$1 key=$2 format=$3 scale=$4 comparison=${5:-} budget=${6:-} m lo hi n
+    if [ -n "${not_measured[${key#*:}]:-}" ]; then
+        printf '%-42s not measured (%s)\n' "$label" "${not_measured[${key#*:}]}"
+        return
+    fi
     read -r m lo hi n <<<"$(stats "$key")"
     if [ "$n" -eq 0 ]; then row "$label" - - - "$comparison" "$budget"; return; fi
     row "$label" $(awk -v f="$format" -v s="$scale" -v a="$m" -v b="$lo" -v c="$hi" \
@@ -176,7 +191,9 @@ for size in $all_sizes; do
     measure "day:$size" "$runs" 3600 "$hourvex" --report "$work/$size.log"
     measure "week:$size" "$runs" 3600 "$hourvex" --report --by week "$work/$size.log"
     measure "awk:$size" "$runs" 3600 awk -F'\t' "$awk_program" "$work/$size.log"
-    if [ -n "$timew_db" ]; then
+    if [ -n "$timew_db" ] && ! command -v timew >/dev/null; then
+        not_measured[timew:$size]="timewarrior is not installed"
+    elif [ -n "$timew_db" ]; then
         echo "Report: timew summary over $label sessions, at most $timew_limit s a run ..." >&2
         measure "timew:$size" "$((runs < 3 ? runs : 3))" "$timew_limit" env TIMEWARRIORDB="$timew_db" timew summary :all
     fi
@@ -189,13 +206,18 @@ measure floor "$runs" 60 "$hourvex" --report --help
 first=${all_sizes%% *}
 last=${all_sizes% }
 last=${last##* }
-echo "Report: \`hourvex --report' over logs of the program's own lines, beside awk ($(readlink -f "$(command -v awk)" | xargs basename)) and timew $(timew --version 2>/dev/null)"
+timew_version=$(timew --version 2>/dev/null || echo "(not installed)")
+echo "Report: \`hourvex --report' over logs of the program's own lines, beside awk ($(readlink -f "$(command -v awk)" | xargs basename)) and timew $timew_version"
 echo "  (hourvex is \`hourvex --report', by day unless --by says otherwise; wall time in s and peak RSS in MiB"
 echo "  from GNU time, $runs runs each after a warm-up, logs in the page cache; the $(awk -v o="$overhead" 'BEGIN { printf "%.1f", o * 1000 }') ms a run of \`true' takes"
 echo "  through the same env, time and timeout is taken off every time)"
 # timew_row SIZE: the row of Timewarrior over SIZE sessions, beside hourvex over the same log.
 timew_row() {
     local size=$1 key="time:timew:$1" label=${labels[$1]} t
+    if [ -n "${not_measured[timew:$size]:-}" ]; then
+        figure_row "  timew summary, $label sessions" "$key" "%.3f" 1
+        return
+    fi
     t=$(median "time:day:$size")
     local m
     m=$(median "$key")
@@ -220,7 +242,7 @@ for size in $all_sizes; do
     a=$(ratio "$(median "time:awk:$size")" "$t")
     figure_row "  awk one-liner, $label lines" "time:awk:$size" "%.3f" 1 "÷ hourvex $a" \
         "$([ "$size" = 1000000 ] && echo "≥ 3 × hourvex: $(at_least "$a" 3)")"
-    [ -n "${samples[time:timew:$size]:-}" ] && timew_row "$size"
+    [ -n "${samples[time:timew:$size]:-}${not_measured[timew:$size]:-}" ] && timew_row "$size"
 done
 echo "  peak RSS (MiB):"
 figure_row "  hourvex --help (the floor)" "rss:floor" "%.1f" 1024
@@ -237,6 +259,7 @@ done
 for size in $all_sizes; do
     figure_row "  hourvex, ${labels[$size]} lines" "rss:day:$size" "%.1f" 1024
     figure_row "  awk one-liner, ${labels[$size]} lines" "rss:awk:$size" "%.1f" 1024
-    [ -n "${samples[rss:timew:$size]:-}" ] && figure_row "  timew summary, ${labels[$size]} sessions" "rss:timew:$size" "%.1f" 1024
+    [ -n "${samples[rss:timew:$size]:-}${not_measured[timew:$size]:-}" ] &&
+        figure_row "  timew summary, ${labels[$size]} sessions" "rss:timew:$size" "%.1f" 1024
 done
 true
