@@ -145,7 +145,9 @@ measure() {
             return
         fi
         if [ "$status" -ne 0 ]; then
-            not_measured[$key]="it failed, exit status $status: $(head -c 120 "$work/stderr" | tr '\n' ' ')"
+            local said
+            said=$(head -c 120 "$work/stderr" | tr '\n' ' ')
+            not_measured[$key]="it failed, exit status $status${said:+: $said}"
             unset "samples[time:$key]" "samples[rss:$key]"
             return
         fi
@@ -225,23 +227,23 @@ timew_row() {
         local times
         times=$(ratio "$m" "$t")
         row "  timew summary, $label sessions" "> $m" - - "÷ hourvex > $times" \
-            "$([ "$size" = 1000000 ] && echo "≥ 10 × hourvex: $(at_least "$times" 10)")"
+            "$([ "$size" = 1000000 ] && echo "≥ 10 × hourvex: $(ratio_verdict at_least "$key" "time:day:$size" 10 | sed 's/(/(over /')")"
         return
     fi
     figure_row "  timew summary, $label sessions" "$key" "%.3f" 1 "÷ hourvex $(ratio "$m" "$t")" \
-        "$([ "$size" = 1000000 ] && echo "≥ 10 × hourvex: $(at_least "$(ratio "$m" "$t")" 10)")"
+        "$([ "$size" = 1000000 ] && echo "≥ 10 × hourvex: $(ratio_verdict at_least "$key" "time:day:$size" 10)")"
 }
 
 for size in $all_sizes; do
     label=${labels[$size]}
     t=$(median "time:day:$size")
     budget=""
-    [ "$size" = 1000000 ] && budget="≤ 0.3 s: $(at_most "$t" 0.3)"
+    [ "$size" = 1000000 ] && budget="≤ 0.3 s: $(verdict at_most "time:day:$size" 0.3)"
     figure_row "  hourvex, $label lines" "time:day:$size" "%.3f" 1 "" "$budget"
     figure_row "  hourvex --by week, $label lines" "time:week:$size" "%.3f" 1
     a=$(ratio "$(median "time:awk:$size")" "$t")
     figure_row "  awk one-liner, $label lines" "time:awk:$size" "%.3f" 1 "÷ hourvex $a" \
-        "$([ "$size" = 1000000 ] && echo "≥ 3 × hourvex: $(at_least "$a" 3)")"
+        "$([ "$size" = 1000000 ] && echo "≥ 3 × hourvex: $(ratio_verdict at_least "time:awk:$size" "time:day:$size" 3)")"
     [ -n "${samples[time:timew:$size]:-}${not_measured[timew:$size]:-}" ] && timew_row "$size"
 done
 echo "  peak RSS (MiB):"
@@ -252,7 +254,14 @@ for size in $all_sizes; do
     if [ "$size" = "$last" ] && [ "$last" != "$first" ]; then
         grown=$(awk -v a="$(median "rss:week:$size")" -v b="$(median "rss:week:$first")" 'BEGIN { printf "%+.2f", (a - b) / 1024 }')
         comparison="${labels[$first]} lines $grown"
-        budget="≤ +1 MB: $(awk -v g="$grown" 'BEGIN { print (g * 1024 <= 1000 ? "ok" : "MISSED") }')"
+        # The growth's interval: the widest the two sizes' intervals allow.
+        local_lo=$(interval "rss:week:$size") local_first=$(interval "rss:week:$first")
+        budget="≤ +1 MB: $(awk -v a="$local_lo" -v b="$local_first" 'BEGIN {
+            split(a, x, " "); split(b, y, " ")
+            if (x[1] == "-" || y[1] == "-") { print "not measured"; exit }
+            lo = (x[1] - y[2]) / 1024; hi = (x[2] - y[1]) / 1024
+            v = hi * 1024 <= 1000 ? "met" : (lo * 1024 > 1000 ? "MISSED" : "at the edge")
+            printf "%s (%+.2f–%+.2f)\n", v, lo, hi }')"
     fi
     figure_row "  hourvex --by week, $label lines" "rss:week:$size" "%.1f" 1024 "$comparison" "$budget"
 done

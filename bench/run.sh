@@ -97,7 +97,7 @@ if [ "$with_peers" -eq 1 ]; then
     for row in "${peer_table[@]}"; do packages+=("${row%% *}"); done
     packages+=(python3-gi-cairo)
 fi
-install_missing
+install_missing "${packages[@]}"
 
 echo "Building hourvex and the bench's tools in $out ..." >&2
 cmake -S "$top" -B "$out" -G Ninja >/dev/null
@@ -575,7 +575,8 @@ round=(
     "hourvex1M hourvex $logs/1M/hourvex.log"
     "hourvex10M hourvex $logs/10M/hourvex.log"
 )
-for ((r = 1; r <= start_runs; r++)); do
+start_round() {
+    local r=$1 key kind rest entry i
     for key in start:hourvex start:bareqt start:bareqttext start:hourvex0 start:hourvex1M; do counted[$key]=$(count_of "$key"); done
     order=("${round[@]}")
     if ((r % 2 == 0)); then
@@ -590,7 +591,15 @@ for ((r = 1; r <= start_runs; r++)); do
     pair pair:bare start:hourvex start:bareqt
     pair pair:text start:hourvex start:bareqttext
     pair pair:1M start:hourvex1M start:hourvex0
+}
+# Rounds are added until each ratio's interval lies within ±3 % of its median, or the cap.
+start_cap=$((10 * runs))
+for ((r = 1; r <= start_runs; r++)); do start_round "$r"; done
+while [ "$r" -le "$start_cap" ] && ! { precise pair:bare && precise pair:text && precise pair:1M; }; do
+    start_round "$r"
+    r=$((r + 1))
 done
+start_runs=$((r - 1))
 echo "Memory: $runs instances of each at once, read ${settle_seconds} s after each one's first map ..." >&2
 entries=()
 for ((r = 1; r <= runs; r++)); do
@@ -778,12 +787,15 @@ fi
 
 # ---- the table ----------------------------------------------------------------------------
 
-# budget NAME VALUE LIMIT: "ok" or "MISSED" for a figure (a ratio or a time) against its limit;
-# with --repeat the run also hands it to the summary.
+# budget NAME KEY LIMIT [DIVISOR]: the verdict of the key's samples (each divided by DIVISOR:
+# a ratio to another program's median) at most LIMIT, with the 95 % interval of their median;
+# "at the edge" when the interval holds the limit. With --repeat the run also hands it to the
+# summary.
 budget() {
-    local verdict
-    verdict=$(at_most "$2" "$3")
-    [ -z "${HOURVEX_BENCH_BUDGETS:-}" ] || printf '%s\t%s\t≤ %s\t%s\n' "$1" "$2" "$3" "$verdict" >>"$HOURVEX_BENCH_BUDGETS"
+    local verdict value
+    verdict=$(verdict at_most "$2" "$3" "${4:-1}")
+    value=$(ratio "$(median "$2")" "${4:-1}")
+    [ -z "${HOURVEX_BENCH_BUDGETS:-}" ] || printf '%s\t%s\t≤ %s\t%s\n' "$1" "$value" "$3" "$verdict" >>"$HOURVEX_BENCH_BUDGETS"
     echo "$verdict"
 }
 
@@ -798,12 +810,12 @@ row "" median min max "ratio" "budget"
 table_rows+=("Start-up: fork to the first map of a top-level window (ms, $start_runs runs; peers $runs); fallback window, no tray;")
 table_rows+=("  the ratios are medians of each round's ratio, the programs of a round started one after the other")
 figure_row "  Hourvex, no log" start:hourvex "%.1f" "÷ bare Qt $ratio_bare" \
-    "≤ 1.1 × bare Qt: $(budget "Start-up ÷ bare Qt" "$ratio_bare" 1.1)"
+    "≤ 1.1 × bare Qt: $(budget "Start-up ÷ bare Qt" pair:bare 1.1)"
 row "" "" "" "" "÷ with text $ratio_text" \
-    "≤ 0.85 × with text: $(budget "Start-up ÷ bare Qt with text" "$ratio_text" 0.85)"
+    "≤ 0.85 × with text: $(budget "Start-up ÷ bare Qt with text" pair:text 0.85)"
 figure_row "  Hourvex, empty log" start:hourvex0 "%.1f"
 figure_row "  Hourvex, log of 1 000 000 lines" start:hourvex1M "%.1f" "÷ empty $ratio_1M" \
-    "≤ 1.05 × empty: $(budget "Start-up, 1 000 000 lines ÷ empty log" "$ratio_1M" 1.05)"
+    "≤ 1.05 × empty: $(budget "Start-up, 1 000 000 lines ÷ empty log" pair:1M 1.05)"
 figure_row "  Hourvex, log of 10 000 000 lines" start:hourvex10M "%.1f" "÷ empty $(ratio "$(median start:hourvex10M)" "$start_0")"
 figure_row "  bare Qt 6 window" start:bareqt "%.1f"
 figure_row "  bare Qt 6 window with a line of text" start:bareqttext "%.1f"
@@ -817,9 +829,9 @@ rss_ratio=$(ratio "$(median rss:hourvex)" "$(median rss:bareqt)")
 dirty_ratio=$(ratio "$(median dirty:hourvex)" "$(median dirty:bareqt)")
 table_rows+=("Memory ${settle_seconds} s after the first map (MiB, /proc/PID/smaps_rollup; $runs at once); PSS for information")
 figure_row "  Hourvex RSS" rss:hourvex "%.1f" "÷ bare Qt $rss_ratio" \
-    "≤ 1.1 × bare Qt: $(budget "RSS ÷ bare Qt" "$rss_ratio" 1.1)"
+    "≤ 1.1 × bare Qt: $(budget "RSS ÷ bare Qt" rss:hourvex 1.1 "$(median rss:bareqt)")"
 figure_row "  Hourvex private dirty" dirty:hourvex "%.1f" "÷ bare Qt $dirty_ratio" \
-    "≤ 1.1 × bare Qt: $(budget "Private dirty ÷ bare Qt" "$dirty_ratio" 1.1)"
+    "≤ 1.1 × bare Qt: $(budget "Private dirty ÷ bare Qt" dirty:hourvex 1.1 "$(median dirty:bareqt)")"
 figure_row "  Hourvex PSS" pss:hourvex "%.1f" "÷ bare Qt $(ratio "$(median pss:hourvex)" "$(median pss:bareqt)")"
 for program in "bareqt bare Qt 6" "bareqttext bare Qt 6 with text" "xfloor plain Xlib window"; do
     read -r key label <<<"$program"
@@ -836,16 +848,21 @@ done
 
 table_rows+=("Idle over ${idle_seconds} s, clock running in hh:mm (wake-ups = context switches of all threads)")
 for presentation in window tray; do
-    wake_h=$(median "wake:hourvex:$presentation")
     wake_bare=$(median "wake:bareqt:$presentation")
     limit=$(awk -v b="$wake_bare" 'BEGIN { if (b == "-") print "-"; else print b + 1 }')
     figure_row "  Hourvex ($presentation) wake-ups/min" "wake:hourvex:$presentation" "%.2f" \
-        "bare Qt + 1 = $limit" "≤ bare Qt + 1: $(budget "Wake-ups/min ($presentation) - bare Qt" \
-            "$(awk -v h="$wake_h" -v b="$wake_bare" 'BEGIN { if (h == "-" || b == "-") print "-"; else printf "%.2f", h - b }')" 1)"
+        "bare Qt + 1 = $limit" "≤ bare Qt + 1: $(budget "Wake-ups/min ($presentation)" "wake:hourvex:$presentation" "$limit")"
     figure_row "  bare Qt 6 ($presentation) wake-ups/min" "wake:bareqt:$presentation" "%.2f"
+    # The tray pays for Qt's own tray (its icon's protocol) as well: its budget is the bare
+    # tray's twice, and 5 ms/h.
+    cpu_limit=15 cpu_rule="≤ 15 ms/h"
+    if [ "$presentation" = tray ]; then
+        cpu_limit=$(awk -v b="$(median cpu:bareqt:tray)" 'BEGIN { if (b == "-") print "-"; else printf "%.2f", 2 * b + 5 }')
+        cpu_rule="≤ 2 × bare Qt + 5 = $cpu_limit ms/h"
+    fi
     figure_row "  Hourvex ($presentation) CPU ms/h" "cpu:hourvex:$presentation" "%.2f" \
         "÷ bare Qt $(ratio "$(median "cpu:hourvex:$presentation")" "$(median "cpu:bareqt:$presentation")")" \
-        "≤ 15 ms/h: $(budget "CPU ms/h idle ($presentation)" "$(median "cpu:hourvex:$presentation")" 15)"
+        "$cpu_rule: $(budget "CPU ms/h idle ($presentation)" "cpu:hourvex:$presentation" "$cpu_limit")"
     figure_row "  bare Qt 6 ($presentation) CPU ms/h" "cpu:bareqt:$presentation" "%.2f"
     figure_row "  Hourvex ($presentation) CPU ms/h, ticks" "tick:hourvex:$presentation" "%.0f" "/proc/PID/stat"
     figure_row "  bare Qt 6 ($presentation) CPU ms/h, ticks" "tick:bareqt:$presentation" "%.0f" "/proc/PID/stat"
@@ -866,7 +883,7 @@ table_rows+=("  (the item is chosen) to the log's close after its write (the clo
 for size in "0 0 lines" "1M 1 000 000 lines" "10M 10 000 000 lines"; do
     read -r key label <<<"$size"
     figure_row "  log of $label: to the exit" "close:$key" "%.1f" "" \
-        "≤ 5 ms: $(budget "Menu choice to exit (ms), log of $label" "$(median "close:$key")" 5)"
+        "≤ 5 ms: $(budget "Menu choice to exit (ms), log of $label" "close:$key" 5)"
     figure_row "    the closing write" "write:$key" "%.1f"
     figure_row "    the teardown after it" "teardown:$key" "%.1f"
 done
@@ -883,8 +900,8 @@ for line in "${report_rows[@]}"; do
     table_rows+=("$line")
     [ -n "${HOURVEX_BENCH_BUDGETS:-}" ] || continue
     awk '
-        match($0, /[≤≥][^:]*: (ok|MISSED)$/) {
-            budget = substr($0, RSTART); verdict = budget; sub(/.*: /, "", verdict); sub(/: [A-Z]*[a-z]*$/, "", budget)
+        match($0, /[≤≥][^:]*: (met|MISSED|at the edge) \([^)]*\)$/) {
+            budget = substr($0, RSTART); verdict = budget; sub(/^[^:]*: /, "", verdict); sub(/: [^:]*$/, "", budget)
             match($0, / +-?[0-9]+\.[0-9]+ +-?[0-9]+\.[0-9]+ +-?[0-9]+\.[0-9]+/)
             label = substr($0, 1, RSTART - 1); sub(/^ +/, "", label)
             rest = substr($0, RSTART); split(rest, field, " "); value = field[1]
