@@ -400,8 +400,13 @@ QPixmap TrayClock::Picture(const QSize& device) const {
 void TrayClock::Refresh() {
     // The engine reads the pixels when the tray paints; a new icon makes it paint.
     icon_.setIcon(QIcon(new FaceIconEngine(this)));
+    RefreshTip();
+}
+
+void TrayClock::RefreshTip() {
     platform::WindowInfo info = platform::GetWindowInfo(window_);
-    icon_.setToolTip(QString::fromStdString(info.iconTip.empty() ? info.text : info.iconTip));
+    const QString tip = QString::fromStdString(info.iconTip.empty() ? info.text : info.iconTip);
+    if (tip != icon_.toolTip()) icon_.setToolTip(tip);
 }
 
 }  // namespace desktop

@@ -151,7 +151,8 @@ public:
     // The face's size in device pixels: the icon's own, as the tray placed it (32 pixels of
     // the screen's scale until a tray tells).
     QSize FaceSize() const { return faceSize_; }
-    void Refresh();
+    void Refresh();      // the picture and the tooltip
+    void RefreshTip();   // the tooltip alone
     QSystemTrayIcon& Icon() { return icon_; }
     // The tray paints the icon at this size in device pixels: the face is painted anew at
     // that size, once the paint is over.

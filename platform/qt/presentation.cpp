@@ -247,7 +247,9 @@ void DesktopPresentation::showWindow(HWND window) {
 
     if (asIcon && useTray_) {
         if (TrayClock* tray = TrayClockOf(window)) {
-            tray->Refresh();
+            // The window's texts changed: the tooltip alone. The picture comes new with the
+            // paint that follows (WindowPainted), so a tick renews the icon once.
+            tray->RefreshTip();
         } else {
             auto created = std::make_unique<TrayClock>(*this, window);
             QSize size = created->FaceSize();
