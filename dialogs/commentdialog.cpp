@@ -12,6 +12,11 @@
 
 CommentDialogState CommentDialog;
 
+void ResetDialogRecords() {
+    Pending = {};
+    CommentDialog = {};
+}
+
 namespace {
 
 // The same tasks come back day after day: earlier comments are offered as a person types, as

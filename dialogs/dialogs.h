@@ -43,6 +43,9 @@ struct CommentDialogState {
     const std::vector<std::string>* earlierComments;
 };
 extern CommentDialogState CommentDialog;
+// Pending and CommentDialog as at process start: the tests run the program many times in one
+// process.
+void ResetDialogRecords();
 
 BOOL LOGCOMMENT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // 1 after Save, 0 after Cancel, -1 when the dialog could not be made; sets the comment. The

@@ -88,7 +88,7 @@ bool ApplyFormat(HWND window) {
     TakeChoice(Pending.pendingFormat);
     if (Clock.running == 1) {
         StopClock(window);
-        Clock.running = static_cast<std::int16_t>(StartClock(window));
+        RunClock(window);
     }
     const bool saved = WriteFormatSetting();
     InvalidateRect(window, nullptr, TRUE);

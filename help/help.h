@@ -17,6 +17,8 @@ struct HelpViewState {
     std::int16_t viewHeight;
 };
 extern HelpViewState HelpView;
+// As at process start: the tests run the program many times in one process.
+void ResetHelpView();
 
 // The scrolled document: an empty line, the help text, an empty line.
 inline constexpr int HELP_DOCUMENT_LINES = HELP_TEXT_LINES + 2;

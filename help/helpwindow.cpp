@@ -9,6 +9,8 @@
 
 HelpViewState HelpView;
 
+void ResetHelpView() { HelpView = {}; }
+
 const HelpKey HelpKeys[8] = {
     {VK_HOME, WM_VSCROLL, SB_TOP},
     {VK_END, WM_VSCROLL, SB_BOTTOM},

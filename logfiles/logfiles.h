@@ -20,6 +20,8 @@ struct LogNames {
     int commandLineCount;    // bytes of the command line copied into logName at start-up
 };
 extern LogNames Names;
+// As at process start: the tests run the program many times in one process.
+void ResetLogNames();
 
 // Start-up's copy of its command line into logName: the whole text, not split at blanks and
 // not unquoted, since a name may hold blanks.

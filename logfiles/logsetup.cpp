@@ -91,10 +91,10 @@ int OpenLogAtStart(HWND window) {
 
     const int check = CheckLogFile(window, buffer, sizeof buffer);
     if (check <= 0) return check;
-    Clock.logInUse = 1;
+    SetLogInUse(true);
 
     if (RecoverIncrementalLog(window, buffer, sizeof buffer) == -1) {
-        Clock.logInUse = 0;
+        SetLogInUse(false);
         return -1;
     }
 

@@ -5,6 +5,8 @@
 
 LogNames Names;
 
+void ResetLogNames() { Names = {}; }
+
 void TakeCommandLine(const char* commandLine) {
     // The entry point refuses a command line longer than the name's capacity, so nothing is
     // cut here into another file's name.

@@ -3,6 +3,17 @@
 
 ProgramInstance Instance;
 
+void ResetInstance() { Instance = {}; }
+
+void TakeInstance(HINSTANCE handle) { Instance.handle = handle; }
+
+void ReadScreenSize() {
+    Instance.screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    Instance.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+}
+
+void LoadWaitCursor() { Instance.waitCursor = LoadCursor(nullptr, IDC_WAIT); }
+
 HCURSOR BeginWaitCursor() {
     HCURSOR kept = SetCursor(Instance.waitCursor);
     ShowCursor(TRUE);

@@ -14,10 +14,17 @@ struct ProgramInstance {
     HCURSOR waitCursor;
 };
 extern ProgramInstance Instance;
+// As at process start: the tests run the program many times in one process.
+void ResetInstance();
 
 inline constexpr const char* PROGRAM_NAME = "Hourvex";
 inline constexpr const char* CLOCK_CLASS = "Hourvex";
 inline constexpr const char* HELP_CLASS = "hourvexHelp";
+
+// Start-up's steps, in its order: the instance it runs as, the screen's size, the cursor.
+void TakeInstance(HINSTANCE handle);
+void ReadScreenSize();
+void LoadWaitCursor();
 
 // Shows the hourglass and returns the cursor to put back.
 HCURSOR BeginWaitCursor();

@@ -12,6 +12,11 @@
 OptionChoices Choices;
 SettingNames Configured;
 
+void ResetSettingsRecords() {
+    Choices = {};
+    Configured = {};
+}
+
 namespace {
 
 // A word key is judged from a text of this size; a longer value is cut and then equals no

@@ -38,6 +38,9 @@ struct SettingNames {
     char editorName[EDITOR_SIZE];
 };
 extern SettingNames Configured;
+// Choices and Configured as at process start: the tests run the program many times in one
+// process.
+void ResetSettingsRecords();
 
 // Takes over a choice of the Options dialog's groups (format, autosave, initial state,
 // prompt): its identifier says which. An identifier of no group changes nothing.

@@ -8,6 +8,11 @@
 
 ClockState Clock;
 
+void ResetTimingRecords() {
+    Clock = {};
+    Intl = {};
+}
+
 namespace {
 
 constexpr UINT HUNDREDTHS_PERIOD_MS = 36000;   // one hundredth of an hour
@@ -87,6 +92,27 @@ int StartClock(HWND window) {
     return 0;
 }
 
+int RunClock(HWND window) {
+    Clock.running = static_cast<std::int16_t>(StartClock(window));
+    return Clock.running;
+}
+
+void EndClock(HWND window) {
+    if (!Clock.running) return;
+    KillTimer(window, CLOCK_TIMER);
+    Clock.running = 0;
+}
+
+void StampSessionStart(crt::time_t now) {
+    if (const std::tm* stamp = crt::localtime(&now)) Clock.startStamp = *stamp;
+}
+
+void SetLogInUse(bool inUse) { Clock.logInUse = inUse ? 1 : 0; }
+
+void NoteIncrementalBroken() { Clock.incrementalBroken = 1; }
+
+void NoteUnseenTimeAsked() { Clock.asking = 1; }
+
 void StopClock(HWND window) {
     if (!Clock.running) return;
     KillTimer(window, CLOCK_TIMER);
@@ -135,7 +161,6 @@ void CountFrom(const ClockMoment& moment) {
 
 void RestartClock(HWND window, const ClockMoment& start) {
     Clock.elapsed = 0;
-    if (const std::tm* stamp = crt::localtime(&start.calendar)) Clock.startStamp = *stamp;
-    Clock.running = static_cast<std::int16_t>(StartClock(window));
-    if (Clock.running) CountFrom(start);
+    StampSessionStart(start.calendar);
+    if (RunClock(window)) CountFrom(start);
 }

@@ -34,6 +34,8 @@ struct ClockState {
     std::int16_t asking;        // the question about the unseen time is open
 };
 extern ClockState Clock;
+// Clock and Intl as at process start: the tests run the program many times in one process.
+void ResetTimingRecords();
 
 inline constexpr UINT CLOCK_TIMER = 1;
 inline constexpr std::int32_t ROLLOVER_SECONDS = 360000;   // 100 hours
@@ -51,6 +53,19 @@ std::int32_t SecondsBetween(crt::time_t later, crt::time_t earlier);
 // Asks for timer 1 (36000 ms for hh.hh, else 60000 ms) after resetting lastTick, lastSeen and
 // lastRedraw; 1 when granted, else the timer warning and 0. Does not change running.
 int StartClock(HWND window);
+// The clock started as the commands and start-up start it: running = StartClock. Returns
+// running.
+int RunClock(HWND window);
+// The clock window's end: timer 1 killed without counting the last seconds; running = 0.
+void EndClock(HWND window);
+// The first session starts at `now`: startStamp its local time.
+void StampSessionStart(crt::time_t now);
+// Whether a log is in use this run (the log set-up's outcome).
+void SetLogInUse(bool inUse);
+// The incremental log file could not be written: none of its writes is tried again this run.
+void NoteIncrementalBroken();
+// The question about unseen time is open: a stretch the ticks meet meanwhile joins it.
+void NoteUnseenTimeAsked();
 // When running: kills timer 1, running = 0, adds the seconds since lastTick, noticing unseen
 // time in them as ClockTick does.
 void StopClock(HWND window);

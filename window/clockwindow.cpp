@@ -25,7 +25,7 @@ void OnCreate(HWND window) {
     // merge logged) ends the program like a failed one: the session that would begin now has
     // no time to log.
     if (outcome == -1 || EndOfSessionRequested(window)) {
-        Clock.logInUse = 0;
+        SetLogInUse(false);
         PostMessage(window, WM_CLOSE, 0, 0);
     }
 }
@@ -177,7 +177,7 @@ void SaveIncrementalLog(HWND window) {
     // Before the message, whose loop goes on delivering ticks: each one would find the next
     // autosave due and open one more message over it. The log itself may still be writable:
     // closing and restarting go on appending lines.
-    Clock.incrementalBroken = 1;
+    NoteIncrementalBroken();
     MessageBox(window, text, nullptr, MB_ICONEXCLAMATION);
 }
 
@@ -196,7 +196,7 @@ void AskAboutUnseenTime(HWND window) {
               from, to, length);
     // Set before the box, whose loop goes on delivering ticks: a stretch they meet joins this
     // question instead of opening one more.
-    Clock.asking = 1;
+    NoteUnseenTimeAsked();
     const int answer = MessageBox(window, text, PROGRAM_NAME, MB_YESNO | MB_ICONEXCLAMATION);
     // The end of the desktop session closes the box before its request arrives, and a closing
     // entry met while the box was open has counted the time already: then the box's answer
@@ -250,10 +250,7 @@ int WriteSessionLog(HWND window, bool askComment) {
 }
 
 void ReleaseClockResources(HWND window) {
-    if (Clock.running) {
-        KillTimer(window, CLOCK_TIMER);
-        Clock.running = 0;
-    }
+    EndClock(window);
     if (Program.clockBackground) {
         DeleteObject(Program.clockBackground);
         Program.clockBackground = nullptr;

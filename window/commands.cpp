@@ -15,8 +15,7 @@ void ShowRunningMarks(bool running) {
 // A session whose line could not be saved goes on: the same start and every second counted,
 // also those while its entry was written.
 void ResumeSession(HWND window, const ClockMoment& closedAt) {
-    Clock.running = static_cast<std::int16_t>(StartClock(window));
-    if (Clock.running) {
+    if (RunClock(window)) {
         CountFrom(closedAt);
         ShowRunningMarks(true);
     }
@@ -37,7 +36,7 @@ void StartCommand(HWND window) {
     // The marks show started even if the timer is then refused, as the warning explains.
     ShowRunningMarks(true);
     InvalidateRect(window, nullptr, TRUE);
-    Clock.running = static_cast<std::int16_t>(StartClock(window));
+    RunClock(window);
 }
 
 void StopCommand(HWND window) {

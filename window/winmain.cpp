@@ -110,22 +110,18 @@ void BuildSystemMenu(HWND window) {
 }
 
 void ResetProgramState() {
-    Instance = {};
     Program = {};
-    Clock = {};
-    Choices = {};
-    Intl = {};
-    Names = {};
-    Configured = {};
     Face = {};
-    Pending = {};
-    CommentDialog = {};
-    HelpView = {};
+    ResetInstance();
+    ResetTimingRecords();
+    ResetSettingsRecords();
+    ResetLogNames();
+    ResetDialogRecords();
+    ResetHelpView();
 }
 
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int /*nCmdShow*/) {
-    Instance.handle = hInstance;
-
+    TakeInstance(hInstance);
     TakeCommandLine(lpCmdLine);
 
     Program.clockBackground = CreateSolidBrush(CLOCK_BACKGROUND);
@@ -134,10 +130,8 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int /
 
     if (hPrevInstance == nullptr && !RegisterWindowClasses(hInstance)) return 0;
 
-    const crt::time_t now = crt::time(nullptr);
-    Clock.startStamp = *crt::localtime(&now);
-    Instance.screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    Instance.screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    StampSessionStart(crt::time(nullptr));
+    ReadScreenSize();
 
     // Before the window exists: its creation may merge a leftover entry and ask for a comment.
     ReadPromptSetting();
@@ -155,11 +149,10 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int /
     ReadSleepTimeSetting();
 
     if (Choices.initialChoice == IDC_ON) {
-        Clock.running = static_cast<std::int16_t>(StartClock(window));
-        if (!Clock.running) return 0;
+        if (!RunClock(window)) return 0;
     }
 
-    Instance.waitCursor = LoadCursor(nullptr, IDC_WAIT);
+    LoadWaitCursor();
     BuildSystemMenu(window);
 
     ShowWindow(window, SW_SHOWMINNOACTIVE);
