@@ -92,23 +92,20 @@ ParsedLine ParseLine(std::string_view text, bool firstLine) {
     return parsed;
 }
 
+// A line ends at LF, CR LF or a lone CR (the line end of old Macintosh files).
 std::vector<ProfileLine> SplitLines(std::string_view bytes) {
     std::vector<ProfileLine> lines;
     std::size_t start = 0;
     while (start < bytes.size()) {
-        std::size_t newline = bytes.find('\n', start);
-        if (newline == std::string::npos) {
-            std::string last(bytes.substr(start));
-            const bool cr = !last.empty() && last.back() == '\r';
-            if (cr) last.pop_back();
-            lines.push_back(ProfileLine{last, cr ? "\r" : ""});
+        const std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(ProfileLine{std::string(bytes.substr(start)), ""});
             break;
         }
-        std::size_t end = newline;
-        bool crlf = end > start && bytes[end - 1] == '\r';
-        if (crlf) --end;
-        lines.push_back(ProfileLine{std::string(bytes.substr(start, end - start)), crlf ? "\r\n" : "\n"});
-        start = newline + 1;
+        const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+        const std::string ending = crlf ? "\r\n" : bytes[end] == '\r' ? "\r" : "\n";
+        lines.push_back(ProfileLine{std::string(bytes.substr(start, end - start)), ending});
+        start = end + ending.size();
     }
     return lines;
 }
@@ -116,14 +113,30 @@ std::vector<ProfileLine> SplitLines(std::string_view bytes) {
 // The line ending new lines get: the file's own, LF for a new file.
 std::string LineEndingOf(const std::vector<ProfileLine>& lines) {
     for (const ProfileLine& line : lines)
-        if (!line.ending.empty()) return line.ending == "\r" ? "\r\n" : line.ending;
+        if (!line.ending.empty()) return line.ending;
     return "\n";
 }
 
-// A line that gets another after it needs a whole line ending first.
+// A line that gets another after it needs a line ending first.
 void CompleteLine(ProfileLine& line, const std::string& ending) {
-    if (line.ending == "\r") line.ending = "\r\n";
-    else if (line.ending.empty()) line.ending = ending;
+    if (line.ending.empty()) line.ending = ending;
+}
+
+// A file that is not text these calls read: UTF-16 (its byte-order marks, or the NUL of
+// every other byte before the first section's header ends) and any NUL before the first
+// section. Its keys would be found wrong or not at all.
+bool IsForeignText(std::string_view bytes) {
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return true;
+    std::size_t start = 0;
+    for (bool first = true; start < bytes.size(); first = false) {
+        std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = bytes.size();
+        const std::string_view line = bytes.substr(start, end - start);
+        if (line.find('\0') != std::string_view::npos) return true;
+        if (ParseLine(line, first).kind == LineKind::Section) return false;
+        start = end + 1;
+    }
+    return false;
 }
 
 KeyPlace FindKey(const std::vector<ProfileLine>& lines, std::string_view section, std::string_view key) {
@@ -326,10 +339,11 @@ std::string WithProfileValue(std::string_view text, LPCSTR section, LPCSTR key, 
 
 namespace {
 
-// A file that cannot be read reads as one with no keys: every call gives its default.
+// A file that cannot be read, or is no text these calls read, reads as one with no keys:
+// every call gives its default.
 std::string ProfileText() {
     std::string bytes;
-    if (ReadProfileFile(platform::ProfilePath(), bytes) != ReadOutcome::Read) bytes.clear();
+    if (ReadProfileFile(platform::ProfilePath(), bytes) != ReadOutcome::Read || IsForeignText(bytes)) bytes.clear();
     return bytes;
 }
 
@@ -355,11 +369,19 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
     struct ::stat previous {};
     bool existed = outcome == ReadOutcome::Read && ::stat(path.c_str(), &previous) == 0;
     if (!existed && !MakeFolders(platform::core::FolderOf(path))) return FALSE;
+    // Lines kept from a file of another encoding would make a file of two; a write, which
+    // only the person's own Save asks for, replaces it by a text file.
+    if (IsForeignText(bytes)) bytes.clear();
     const std::string replaced = platform::core::WithProfileValue(bytes, section, key, value);
     return ReplaceFile(path, replaced, existed ? &previous : nullptr) ? TRUE : FALSE;
 }
 
 void UseProfileFile(LPCSTR name) { platform::core::State().profileFile = name ? name : ""; }
+
+BOOL ProfileFileReadable() {
+    std::string bytes;
+    return ReadProfileFile(platform::ProfilePath(), bytes) != ReadOutcome::Read || !IsForeignText(bytes) ? TRUE : FALSE;
+}
 
 int GetProfileFileName(LPSTR buffer, int size) {
     if (!buffer || size <= 0) return 0;

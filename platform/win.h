@@ -628,14 +628,19 @@ int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buff
 // The key's value read as an optional minus sign and leading decimal digits (saturated at
 // INT_MIN and INT_MAX), or the default when the key is absent or has no digits.
 int GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue);
-// Sets the key (creating section and key as needed), keeping every other line of the file,
-// its line endings and the spelling of the key's own line, and replaces the file atomically
+// Sets the key (creating section and key as needed), keeping every other line of the file
+// (lines end at LF, CR LF or a lone CR), its line endings and the spelling of the key's own line, and replaces the file atomically
 // (a link is followed, so it survives); creates a missing folder. A value with blanks at its
 // ends or a leading double quote is written quoted, so it reads back as it was. FALSE, with
 // the file as it was, for a NULL argument, a line break in any of them, an empty name, a ']'
 // in the section or a '=' in the key, a key that begins with '[', ';' or '#', a file that
 // exists but cannot be read, or a folder or file that cannot be written.
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
+// FALSE when the settings file is there but is no text the profile calls read: UTF-16 (with or
+// without a byte-order mark), or NUL bytes before its first section. The calls then read it
+// as a file without keys, and WriteProfileString replaces it with a text file of its key
+// alone. TRUE otherwise (also for a missing file).
+BOOL ProfileFileReadable();
 // The settings file's name as the profile calls use it now, for messages: at most size - 1
 // bytes, never cutting a character, always terminated. Returns the count stored.
 int GetProfileFileName(LPSTR buffer, int size);

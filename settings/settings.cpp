@@ -56,6 +56,16 @@ constexpr const char* SleepWords[] = {"Ask", "Count", "Drop"};
 
 }  // namespace
 
+void TellUnreadableSettings(HWND window) {
+    if (ProfileFileReadable()) return;
+    char path[LOG_NAME_SIZE * 4];
+    GetProfileFileName(path, sizeof path);
+    char message[sizeof path + 96];
+    wsnprintf(message, sizeof message,
+              "The settings file \"%s\" is not a text file Hourvex can read; the defaults are used.", path);
+    MessageBox(window, message, nullptr, MB_ICONEXCLAMATION);
+}
+
 bool WordsEqual(const char* a, const char* b) { return strcmpi(a, b) == 0; }
 
 void TakeChoice(std::int16_t choice) {

@@ -67,6 +67,10 @@ void ReadAutosaveSetting();       // AutoSave    -> Choices.autosaveChoice
 void ReadFormatSetting();         // Format      -> Choices.formatChoice
 void ReadSleepTimeSetting();      // SleepTime   -> Choices.sleepChoice (Ask, Count, Drop)
 
+// Tells, once at start, of a settings file that is there but is no text the profile reads
+// (UTF-16, NUL bytes): its keys are not seen, and every setting takes its default.
+void TellUnreadableSettings(HWND window);
+
 // The writes of a Save; each writes the key from the live value. False when the settings
 // file could not be written.
 bool WriteInitialStateSetting();

@@ -8,6 +8,7 @@
 #include "dialogs/dialogs.h"
 #include "help/help.h"
 #include "logfiles/logfiles.h"
+#include "settings/settings.h"
 #include "timing/timing.h"
 
 namespace {
@@ -19,6 +20,7 @@ constexpr int TIP_SIZE =
 void OnCreate(HWND window) {
     ReadIntlSettings();
     Program.settingUp = true;
+    TellUnreadableSettings(window);
     const int outcome = OpenLogAtStart(window);
     Program.settingUp = false;
     // A set-up that met the end of the desktop session (its question closed as Cancel, its

@@ -20,6 +20,12 @@ using kernel_test::ReadBytes;
 using kernel_test::TempFolder;
 using kernel_test::WriteBytes;
 
+// The bytes of a literal, NULs included.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
 class ProfileTest : public ::testing::Test {
 protected:
     ProfileTest() : path_(folder_.PathOf("win.ini")), guard_("HOURVEX_WININI", path_) {}
@@ -211,8 +217,9 @@ TEST_F(ProfileTest, WriteKeepsTheFileLineEndings) {
         {"CR LF stays CR LF", "[a]\r\nx=1\r\n", "[a]\r\nx=1\r\ny=2\r\n\r\n[b]\r\nz=3\r\n"},
         {"no final newline", "[a]\nx=1", "[a]\nx=1\ny=2\n\n[b]\nz=3\n"},
         {"CR LF without a final one", "[a]\r\nx=1", "[a]\r\nx=1\r\ny=2\r\n\r\n[b]\r\nz=3\r\n"},
-        {"a last CR LF cut after its CR", "[a]\nx=1\r", "[a]\nx=1\r\ny=2\n\n[b]\nz=3\n"},
-        {"only a CR LF cut short", "[a]\r", "[a]\r\ny=2\r\n\r\n[b]\r\nz=3\r\n"},
+        {"a lone CR ends the last line", "[a]\nx=1\r", "[a]\nx=1\ry=2\n\n[b]\nz=3\n"},
+        {"lone CRs stay lone CRs", "[a]\rx=1\r", "[a]\rx=1\ry=2\r\r[b]\rz=3\r"},
+        {"lone CRs without a final one", "[a]\rx=1", "[a]\rx=1\ry=2\r\r[b]\rz=3\r"},
         {"section with no keys", "[a]\n; nothing yet\n", "[a]\ny=2\n; nothing yet\n\n[b]\nz=3\n"},
     };
     for (const Row& row : rows) {
@@ -317,7 +324,7 @@ TEST_F(ProfileTest, SurvivesJunkFiles) {
     WriteSettings(std::string("\xEF\xBB\xBF[intl]\n") + std::string("nul=a\0b\n", 8) + "no equals here\n" + "=orphan\n" +
                   longLine + "\n" + "[" + longLine + "\n" + junk + "\n[intl]\nsDate=-\r\r\n" + "[x]\ntail=end");
     EXPECT_EQ(Get("intl", "nul"), "a");
-    EXPECT_EQ(Get("intl", "sDate"), "-\r");
+    EXPECT_EQ(Get("intl", "sDate"), "-");
     EXPECT_EQ(Get("x", "tail"), "end");
     EXPECT_EQ(GetProfileInt("intl", longLine.c_str(), 5), 5);
     std::string before = Settings();
@@ -326,6 +333,45 @@ TEST_F(ProfileTest, SurvivesJunkFiles) {
     std::string after = Settings();
     EXPECT_EQ(after.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(after.size(), before.size() + std::string("sTime=:\n").size());
+}
+
+TEST_F(ProfileTest, ALoneCarriageReturnEndsALine) {
+    WriteSettings("[intl]\rsDate=-\rsTime=.\r\n[Hourvex]\nFormat=hh.hh\r");
+    EXPECT_EQ(Get("intl", "sDate"), "-");
+    EXPECT_EQ(Get("intl", "sTime"), ".");
+    EXPECT_EQ(Get("Hourvex", "Format"), "hh.hh");
+    ASSERT_TRUE(WriteProfileString("intl", "sDate", "/"));
+    EXPECT_EQ(Settings(), "[intl]\rsDate=/\rsTime=.\r\n[Hourvex]\nFormat=hh.hh\r");
+}
+
+TEST_F(ProfileTest, AFileOfAnotherEncodingReadsAsNoKeysUntilAWriteReplacesIt) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        bool readable;
+    } rows[] = {
+        {"UTF-16 little-endian with its mark", Bytes("\xFF\xFE[\0i\0n\0t\0l\0]\0\r\0\n\0s\0D\0=\0-\0\r\0\n\0"), false},
+        {"UTF-16 big-endian with its mark", Bytes("\xFE\xFF\0[\0i\0n\0t\0l\0]\0\n\0s\0D\0=\0-\0\n"), false},
+        {"UTF-16 without a mark", Bytes("[\0i\0n\0t\0l\0]\0\r\0\n\0s\0D\0=\0-\0\r\0\n\0"), false},
+        {"a NUL before the first section", Bytes("; \0\n[intl]\nsD=-\n"), false},
+        {"NULs and no section", Bytes("sD=-\0\0"), false},
+        {"a NUL after the first section", Bytes("[intl]\nsD=-\nx=\0\n"), true},
+        {"a UTF-8 mark", "\xEF\xBB\xBF[intl]\nsD=-\n", true},
+        {"no section at all", "sD=-\n", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteSettings(row.bytes);
+        EXPECT_EQ(ProfileFileReadable(), row.readable ? TRUE : FALSE);
+        if (row.readable) continue;
+        EXPECT_EQ(Get("intl", "sD"), "<default>");
+        EXPECT_EQ(Settings(), row.bytes) << "reading changes nothing";
+        ASSERT_TRUE(WriteProfileString("Hourvex", "Format", "hh.hh"));
+        EXPECT_EQ(Settings(), "[Hourvex]\nFormat=hh.hh\n");
+        EXPECT_EQ(ProfileFileReadable(), TRUE);
+    }
+    ::unlink(path_.c_str());
+    EXPECT_EQ(ProfileFileReadable(), TRUE) << "no file at all";
 }
 
 TEST_F(ProfileTest, UnreadableSettingsAreNotOverwritten) {

@@ -177,3 +177,49 @@ TEST(WriteSettings, ChoicesOutsideTheirGroupAreNotWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text in UTF-16, as an editor of another system may save it: little-endian, with or
+// without its byte-order mark.
+std::string Utf16(const std::string& text, bool mark) {
+    std::string bytes = mark ? "\xFF\xFE" : "";
+    for (char c : text) bytes += std::string{c, '\0'};
+    return bytes;
+}
+
+TEST(UnreadableSettings, AreToldOnceAtStartAndKeptUntilASave) {
+    const std::string kept = "[Hourvex]\r\nInitialState=off\r\nEditor=vi\r\n";
+    const std::string files[] = {Utf16(kept, true), Utf16(kept, false), std::string("\0\0", 2) + kept};
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 4)));
+        scripted::Desk desk;
+        desk.WriteSettings(bytes);
+        scripted::Script script;
+        script.Answer(IDOK)
+            .Advance(60)
+            .Then([] {
+                EXPECT_EQ(Clock.running, 1) << "InitialState takes its default";
+                EXPECT_STREQ(Configured.editorName, "notepad.exe");
+            })
+            .Choose(SC_CLOSE);
+        EXPECT_EQ(RunHourvex(desk, "", script), 0);
+        EXPECT_EQ(desk.BoxTexts(), std::vector<std::string>{"The settings file \"" + desk.PathOf("win.ini") +
+                                                            "\" is not a text file Hourvex can read; the defaults are used."});
+        EXPECT_EQ(desk.Boxes()[0].style, MB_ICONEXCLAMATION);
+        EXPECT_EQ(desk.ReadSettings(), bytes) << "a run leaves it as it was";
+
+        // The Options dialog's Save writes a text file of the options shown.
+        scripted::Script save;
+        save.Answer(IDOK).Choose(IDM_OPTIONS).Click(IDC_OFF).Enter().Choose(SC_CLOSE);
+        EXPECT_EQ(RunHourvex(desk, "", save), 0);
+        EXPECT_EQ(desk.ReadSettings(), "[Hourvex]\nInitialState=off\nAutoSave=Never\nLogComment=No\n"
+                                       "DfltFilename=\nEditor=notepad.exe\n");
+        scripted::Script again;
+        again.Then([] { EXPECT_EQ(Clock.running, 0); }).Choose(SC_CLOSE);
+        EXPECT_EQ(RunHourvex(desk, "", again), 0);
+        EXPECT_EQ(desk.Boxes().size(), 2u) << "told no more";
+    }
+}
+
+}  // namespace
