@@ -122,18 +122,19 @@ void CompleteLine(ProfileLine& line, const std::string& ending) {
     if (line.ending.empty()) line.ending = ending;
 }
 
-// A file that is not text these calls read: UTF-16 (its byte-order marks, or the NUL of
-// every other byte before the first section's header ends) and any NUL before the first
-// section. Its keys would be found wrong or not at all.
+// A file that is not text these calls read: UTF-16, by its byte-order marks or, without one,
+// by the NUL beside the first character (a settings file begins with a character of ASCII),
+// and any NUL before the first section. Its keys would be found wrong or not at all.
 bool IsForeignText(std::string_view bytes) {
     if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return true;
+    if (bytes.size() >= 2 && (bytes[0] == '\0') != (bytes[1] == '\0')) return true;
     std::size_t start = 0;
     for (bool first = true; start < bytes.size(); first = false) {
         std::size_t end = bytes.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = bytes.size();
         const std::string_view line = bytes.substr(start, end - start);
-        if (line.find('\0') != std::string_view::npos) return true;
         if (ParseLine(line, first).kind == LineKind::Section) return false;
+        if (line.find('\0') != std::string_view::npos) return true;
         start = end + 1;
     }
     return false;

@@ -637,7 +637,8 @@ int GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue);
 // exists but cannot be read, or a folder or file that cannot be written.
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 // FALSE when the settings file is there but is no text the profile calls read: UTF-16 (with or
-// without a byte-order mark), or NUL bytes before its first section. The calls then read it
+// without a byte-order mark: a NUL beside its first character), or NUL bytes before its first
+// section. The calls then read it
 // as a file without keys, and WriteProfileString replaces it with a text file of its key
 // alone. TRUE otherwise (also for a missing file).
 BOOL ProfileFileReadable();

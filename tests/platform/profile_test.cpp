@@ -356,6 +356,7 @@ TEST_F(ProfileTest, AFileOfAnotherEncodingReadsAsNoKeysUntilAWriteReplacesIt) {
         {"a NUL before the first section", Bytes("; \0\n[intl]\nsD=-\n"), false},
         {"NULs and no section", Bytes("sD=-\0\0"), false},
         {"a NUL after the first section", Bytes("[intl]\nsD=-\nx=\0\n"), true},
+        {"a NUL in the first section's name", Bytes("[in\0tl]\nsD=-\n"), true},
         {"a UTF-8 mark", "\xEF\xBB\xBF[intl]\nsD=-\n", true},
         {"no section at all", "sD=-\n", true},
     };
