@@ -115,14 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An entry: three tokens of text, a digit in the third, and no NUL in the file before the
     // third ended (the text read stops at one).
     const std::size_t nul = bytes.substr(0, 320).find('\0');
-    const bool entry = three && IsText(expected[0]) && IsText(expected[1]) && IsText(expected[2]) &&
-                       expected[2].find_first_of("0123456789") != std::string::npos &&
-                       (nul == std::string::npos || nul > ThirdTokenEnd(text, delimiters));
+    const bool isEntry = three && IsText(expected[0]) && IsText(expected[1]) && IsText(expected[2]) &&
+                         expected[2].find_first_of("0123456789") != std::string::npos &&
+                         (nul == std::string::npos || nul > ThirdTokenEnd(text, delimiters));
     if (read == IncrementalRead::Corrupted) {
-        fuzz::Require(!entry, "an entry of three texts is found");
+        fuzz::Require(!isEntry, "an entry of three texts is found");
         return 0;
     }
-    fuzz::Require(entry, "an entry is found only where three texts are");
+    fuzz::Require(isEntry, "an entry is found only where three texts are");
     const char* found[] = {entry.date, entry.time, entry.elapsed};
     for (int i = 0; i < 3; ++i) {
         const std::size_t length = strnlen(found[i], INCREMENTAL_TOKEN_SIZE);
