@@ -2,7 +2,6 @@
 # their median, min and max, ratios and verdicts against a budget.
 #   add_sample KEY VALUE     stats KEY -> "MEDIAN MIN MAX COUNT" ("- - - 0" for none)
 #   median KEY               ratio A B   (ratio_digits decimals, 2 unless the script sets it)
-#   at_most V LIMIT, at_least V LIMIT -> ok, MISSED, or - when either is unknown
 #   interval KEY -> "LO HI", the 95 % interval of the median ("- -" for none)
 #   precise KEY [PERCENT] -> true when that interval lies within ±PERCENT (3) of the median
 #   verdict at_most|at_least KEY LIMIT [DIVISOR] -> "met (LO–HI)", "MISSED (LO–HI)" or
@@ -64,10 +63,4 @@ ratio_verdict() {
 ratio() {
     awk -v a="$1" -v b="$2" -v d="${ratio_digits:-2}" \
         'BEGIN { if (a == "-" || b == "-" || b + 0 == 0) print "-"; else printf "%.*f", d, a / b }'
-}
-at_most() {
-    awk -v v="$1" -v limit="$2" 'BEGIN { if (v == "-" || limit == "-") print "-"; else print (v + 0 <= limit + 0 ? "ok" : "MISSED") }'
-}
-at_least() {
-    awk -v v="$1" -v limit="$2" 'BEGIN { if (v == "-" || limit == "-") print "-"; else print (v + 0 >= limit + 0 ? "ok" : "MISSED") }'
 }
