@@ -173,6 +173,7 @@ struct CoreState {
     int boxSerial = 0;
 
     std::string profileFile;   // UseProfileFile's; empty: the environment chooses
+    bool paintingAside = false;   // PaintAtSize is under way
 };
 
 // What stays installed across ResetPlatformState.

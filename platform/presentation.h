@@ -148,6 +148,15 @@ void UseResources(const ResourceTable& resources);
 std::vector<HWND> TopLevelWindows();              // in creation order
 WindowInfo GetWindowInfo(HWND window);            // a default record for no window
 const Framebuffer* GetFramebuffer(HWND window);   // NULL for no window
+// The window painted as it would look with a client area of width x height, into *pixels,
+// the window itself left as it was: its size, pixels, update region and what the
+// presentation was last told of. Its procedure gets WM_SIZE with that size, the erase and
+// WM_PAINT of the whole area, then WM_SIZE with its own size again, so a procedure whose
+// WM_SIZE only notes the size paints exactly what a resize to that size would show. The
+// presentation is told of none of it, except that a change the paint made to the window's
+// text or icon tip is told once, at the end. False, with *pixels untouched, for no window,
+// a side outside 1 to 32767, or a call made from inside such a paint.
+bool PaintAtSize(HWND window, int width, int height, Framebuffer* pixels);
 ScrollBarInfo GetScrollBar(HWND window, int bar);
 HMENU SystemMenuOf(HWND window);                  // NULL until GetSystemMenu made it
 std::vector<MenuItemInfo> GetMenuItems(HMENU menu);

@@ -110,6 +110,26 @@ RECT TakeChangedPixels(WindowRecord& window) {
     return changed;
 }
 
+// Stands in for the presentation while a window paints aside: the paint reads the clock,
+// the screen and the font and draws its text as ever, but nothing it does is shown.
+class QuietPresentation final : public Presentation {
+public:
+    explicit QuietPresentation(Presentation& shown) : shown_(shown) {}
+    std::int64_t NowMilliseconds() override { return shown_.NowMilliseconds(); }
+    std::int64_t MonotonicMilliseconds() override { return shown_.MonotonicMilliseconds(); }
+    void WaitForInput(std::int64_t due) override { shown_.WaitForInput(due); }
+    int ScreenWidth() override { return shown_.ScreenWidth(); }
+    int ScreenHeight() override { return shown_.ScreenHeight(); }
+    int IconSize() override { return shown_.IconSize(); }
+    TEXTMETRIC FontMetrics() override { return shown_.FontMetrics(); }
+    void DrawText(HWND window, Framebuffer& pixels, int x, int y, const std::string& text, COLORREF color,
+                  const RECT& clip) override {
+        shown_.DrawText(window, pixels, x, y, text, color, clip);
+    }
+private:
+    Presentation& shown_;
+};
+
 }  // namespace platform::core
 
 using namespace platform::core;
@@ -129,6 +149,57 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
 }
 
 namespace platform {
+
+namespace {
+
+LPARAM SizeParameter(int width, int height) {
+    return MAKELONG(static_cast<WORD>(width), static_cast<WORD>(height));
+}
+
+}  // namespace
+
+bool PaintAtSize(HWND window, int width, int height, Framebuffer* pixels) {
+    constexpr int LARGEST_SIDE = 32767;   // WM_SIZE carries each side in a signed 16-bit word
+    WindowRecord* w = FindWindow(window);
+    CoreState& s = State();
+    if (!w || !pixels || s.paintingAside || width < 1 || height < 1 || width > LARGEST_SIDE ||
+        height > LARGEST_SIDE)
+        return false;
+    Presentation& shown = Shown();
+    QuietPresentation quiet(shown);
+    Installation& installed = Installed();
+    Presentation* kept = installed.presentation;
+    installed.presentation = &quiet;
+    s.paintingAside = true;
+
+    // The window's own pixels, update region and what the presentation holds of it wait
+    // aside while the procedure paints a framebuffer of the size asked for.
+    Framebuffer ownPixels = std::move(w->pixels);
+    Framebuffer told = std::move(w->shown);
+    const UpdateRegion ownRegion = w->region;
+    const std::string text = w->text, tip = w->iconTip;
+    const WPARAM kind = w->minimized ? SIZE_MINIMIZED : SIZE_RESTORED;
+    w->shown = Framebuffer{};
+    w->pixels = Framebuffer{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)};
+    w->region = UpdateRegion{};
+    Invalidate(*w, nullptr, true);
+    SendMessage(window, WM_SIZE, kind, SizeParameter(width, height));
+    if ((w = FindWindow(window)) != nullptr && w->region.invalid) SendMessage(window, WM_PAINT, 0, 0);
+
+    bool painted = false;
+    if ((w = FindWindow(window)) != nullptr) {
+        *pixels = std::move(w->pixels);
+        painted = true;
+        w->pixels = std::move(ownPixels);
+        w->shown = std::move(told);
+        w->region = ownRegion;
+        SendMessage(window, WM_SIZE, kind, SizeParameter(w->pixels.width, w->pixels.height));
+    }
+    s.paintingAside = false;
+    installed.presentation = kept;
+    if ((w = FindWindow(window)) != nullptr && (w->text != text || w->iconTip != tip)) shown.WindowChanged(window);
+    return painted;
+}
 
 bool InvalidateFromPresentation(HWND window) {
     WindowRecord* w = FindWindow(window);

@@ -9,6 +9,7 @@ namespace {
 
 using harness::CoreTest;
 using harness::MakeWindow;
+using harness::Recorded;
 
 bool operator==(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -24,6 +25,62 @@ class GdiTest : public CoreTest {};
 
 
 
+
+// A tray that offers the icon at several sizes has each painted aside, at its own size, while
+// the window keeps its size, its pixels and the paint it still waits for.
+TEST_F(GdiTest, PaintAtSizePaintsAsideAndLeavesTheWindowAsItWas) {
+    int notedWidth = 0;
+    bool nestedRefused = false;
+    Recorded.answer = [&](HWND w, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_SIZE) notedWidth = LOWORD(lParam);
+        if (message != WM_PAINT) return std::nullopt;
+        platform::Framebuffer nested;
+        nestedRefused = !platform::PaintAtSize(w, 4, 4, &nested);
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        RECT half{0, 0, notedWidth / 2, 100};
+        FillRect(dc, &half, CreateSolidBrush(RGB(255, 0, 0)));
+        EndPaint(w, &ps);
+        return 0;
+    };
+    HWND window = MakeWindow(WS_VISIBLE, 40, 20, nullptr, CreateSolidBrush(RGB(0, 0, 255)));
+    platform::SetClientSize(window, 40, 20);
+    Validate(window);
+    RECT pending{0, 0, 5, 5};
+    InvalidateRect(window, &pending, TRUE);
+    const platform::Framebuffer own = *platform::GetFramebuffer(window);
+    const int paints = desk.PaintCount(window);
+
+    platform::Framebuffer aside;
+    ASSERT_TRUE(platform::PaintAtSize(window, 10, 6, &aside));
+    ASSERT_EQ(aside.width, 10);
+    ASSERT_EQ(aside.height, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x) ASSERT_EQ(aside.At(x, y), x < 5 ? kRed : kBlue) << x << ", " << y;
+    EXPECT_TRUE(nestedRefused) << "a paint aside from inside one";
+
+    EXPECT_EQ(platform::GetFramebuffer(window)->pixels, own.pixels);
+    EXPECT_EQ(notedWidth, 40) << "the procedure was given its own size back";
+    EXPECT_EQ(desk.PaintCount(window), paints) << "the presentation was told of nothing";
+    PAINTSTRUCT ps;
+    BeginPaint(window, &ps);
+    EndPaint(window, &ps);
+    EXPECT_TRUE(ps.rcPaint == pending) << "the paint the window waited for is still due";
+    EXPECT_EQ(desk.PaintCount(window), paints + 1) << "and what it changes is told as before";
+
+    struct Refused {
+        const char* name;
+        HWND window;
+        int width, height;
+    };
+    for (const Refused& r : {Refused{"no window", nullptr, 10, 10}, Refused{"no width", window, 0, 10},
+                             Refused{"beyond a 16-bit side", window, 10, 40000}}) {
+        platform::Framebuffer untouched;
+        untouched.width = 7;
+        EXPECT_FALSE(platform::PaintAtSize(r.window, r.width, r.height, &untouched)) << r.name;
+        EXPECT_EQ(untouched.width, 7) << r.name;
+    }
+}
 
 TEST_F(GdiTest, ABrushSelectedIntoALiveContextCannotBeDeleted) {
     HWND window = MakeWindow(WS_VISIBLE, 10, 10);

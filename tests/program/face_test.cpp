@@ -95,6 +95,20 @@ LRESULT FaceWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
+int RunFaceWindow() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = FaceWindowProcedure;
+    wc.hbrBackground = CreateSolidBrush(CLOCK_BACKGROUND);
+    wc.lpszClassName = "FaceTest";
+    RegisterClass(&wc);
+    HWND window = CreateWindow("FaceTest", "face", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+    return 0;
+}
+
 platform::Framebuffer PaintFace(const FaceCase& c) {
     scripted::Desk desk;
     ResetProgramState();
@@ -110,21 +124,7 @@ platform::Framebuffer PaintFace(const FaceCase& c) {
             DestroyWindow(window);
             PostQuitMessage(0);
         });
-    desk.Run(
-        [] {
-            WNDCLASS wc{};
-            wc.lpfnWndProc = FaceWindowProcedure;
-            wc.hbrBackground = CreateSolidBrush(CLOCK_BACKGROUND);
-            wc.lpszClassName = "FaceTest";
-            RegisterClass(&wc);
-            HWND window = CreateWindow("FaceTest", "face", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                                       nullptr, nullptr, nullptr);
-            ShowWindow(window, SW_SHOWNORMAL);
-            MSG msg;
-            while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
-            return 0;
-        },
-        script);
+    desk.Run(RunFaceWindow, script);
     return painted;
 }
 
@@ -178,6 +178,45 @@ TEST_P(SmallClockFacePixels, MatchThePicture) {
             shown.push_back(row);
         }
         EXPECT_EQ(shown, f.picture) << (running ? "running" : "stopped");
+    }
+}
+
+// A tray that offers several sizes gets each one painted aside by the face itself, exactly as
+// a clock window of that size shows it, while the window keeps its own size.
+TEST(ClockFaceAside, EverySizeIsTheFacePaintedAtThatSize) {
+    for (const std::int32_t elapsed : {0, 12 * 3600 + 47 * 60}) {
+        const FaceCase own{"own", 32, 32, elapsed, true, IDC_HHMM};
+        std::vector<platform::Framebuffer> aside;
+        platform::Framebuffer kept;
+        {
+            scripted::Desk desk;
+            ResetProgramState();
+            Clock.elapsed = elapsed;
+            Clock.running = 1;
+            Choices.formatChoice = IDC_HHMM;
+            scripted::Script script;
+            script.Resize(32, 32, scripted::WindowOfClass("FaceTest")).Then([&] {
+                HWND window = scripted::WindowOfClass("FaceTest")();
+                for (int size : {16, 22, 24, 32, 48, 64}) {
+                    platform::Framebuffer pixels;
+                    EXPECT_TRUE(platform::PaintAtSize(window, size, size, &pixels)) << size;
+                    aside.push_back(std::move(pixels));
+                }
+                kept = *platform::GetFramebuffer(window);
+                DestroyWindow(window);
+                PostQuitMessage(0);
+            });
+            desk.Run(RunFaceWindow, script);
+        }
+        ASSERT_EQ(aside.size(), 6u);
+        int index = 0;
+        for (int size : {16, 22, 24, 32, 48, 64}) {
+            const platform::Framebuffer resized = PaintFace(FaceCase{"resized", size, size, elapsed, true, IDC_HHMM});
+            EXPECT_EQ(aside[index].width, size);
+            EXPECT_TRUE(aside[index].pixels == resized.pixels) << size << " px, elapsed " << elapsed;
+            ++index;
+        }
+        EXPECT_TRUE(kept.pixels == PaintFace(own).pixels) << "the window's own face, elapsed " << elapsed;
     }
 }
 
