@@ -15,6 +15,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QTimer>
+#include <QtGui/QCursor>
+#include <QtDBus/QDBusServiceWatcher>
 #include <QtGui/QFont>
 #include <QtGui/QImage>
 #include <QtGui/QWheelEvent>
@@ -165,6 +167,75 @@ private:
     ClockClicks clicks_;
     QSize faceSize_{32, 32};
     QSize placed_;
+};
+
+// ---- statusnotifier.cpp: the clock as a StatusNotifierItem ----------------------------------
+
+// The face at one size as a StatusNotifierItem offers it: ARGB32, each pixel's bytes in network
+// order (alpha, red, green, blue).
+struct NotifierPixmap {
+    int width = 0;
+    int height = 0;
+    QByteArray argb;
+    bool operator==(const NotifierPixmap&) const = default;
+};
+using NotifierPixmaps = QList<NotifierPixmap>;
+// What pointing at the item shows: an icon name, pixmaps, a title and a text.
+struct NotifierToolTip {
+    QString iconName;
+    NotifierPixmaps pixmaps;
+    QString title;
+    QString text;
+};
+// The sizes the face is offered at, in device pixels: the panels' usual icon sizes at 1x,
+// and the larger ones a scaled screen asks for.
+inline constexpr int NOTIFIER_SIZES[] = {16, 22, 24, 32, 48, 64};
+
+// The clock as an item of the StatusNotifierWatcher on the session bus (the D-Bus tray of KDE
+// Plasma, LXQt, Xfce, waybar and GNOME's AppIndicator extension): the face painted by the
+// core at each size of NOTIFIER_SIZES, the window text as its tooltip, and either click
+// opening the system menu at the pointer. Spoken over QtDBus here rather than through
+// QSystemTrayIcon, which decides once per process whether a D-Bus tray exists and offers one
+// picture that the host scales.
+class NotifierClock : public QObject {
+public:
+    NotifierClock(DesktopPresentation& desk, HWND window, int serial);
+    ~NotifierClock() override;
+    // Registers the item with the watcher now on the bus (again, for one that came back).
+    void Register();
+    // The face painted anew at every size, and the tooltip; told to the host where they changed.
+    void RefreshFace();
+    void RefreshTip();
+    const NotifierPixmaps& Pixmaps() const { return pixmaps_; }
+    const QString& Tip() const { return tip_; }
+    const QString& Title() const { return title_; }
+    const QString& ServiceName() const { return service_; }
+    // Activate or ContextMenu: the menu at the pointer, as a click on the X11 tray's icon opens it.
+    void Clicked() { clicks_.Clicked(QCursor::pos()); }
+private:
+    HWND window_;
+    ClockClicks clicks_;
+    QString service_;
+    QString title_;
+    QString tip_;
+    NotifierPixmaps pixmaps_;
+    QObject* adaptor_;   // a child of this object
+};
+
+// Asks the watcher on the session bus, and waits for the answer: whether a host shows items.
+// False without a bus or a watcher.
+bool NotifierHostRegisteredNow();
+
+// Follows the StatusNotifierWatcher on the session bus and whether a host is registered with
+// it, and tells the presentation; events only, no polling.
+class NotifierWatch : public QObject {
+public:
+    explicit NotifierWatch(DesktopPresentation& desk);
+private:
+    void look();
+    DesktopPresentation& desk_;
+    QDBusServiceWatcher services_;
+    int asked_ = 0;   // the newest look: an older answer is stale
 };
 
 // ---- framewindow.cpp: a window shown open (the help window) ---------------------------------
@@ -323,6 +394,11 @@ QString FileFingerprint(const QString& path);
 
 // ---- presentation.cpp: the presentation itself ----------------------------------------------
 
+// Whether an X11 system tray holds the screen's tray selection: two round trips to the X
+// server, and no look at the session bus (Qt's own look would decide its tray for the rest
+// of the process).
+bool XEmbedTrayHeld();
+
 class DesktopPresentation : public platform::Presentation {
 public:
     // Needs the QApplication. Offers the tray when the desktop has one, else the fallback
@@ -369,10 +445,13 @@ public:
     // Loaded at the first use.
     const QFont& SystemFont();
     bool FontLoaded() const { return fontLoaded_; }
-    bool UsesTray() const { return useTray_; }
     // A tray appeared or went away (the panel exited or restarted): the clock moves between
-    // the tray and the fallback window; nothing of the session changes.
-    void SetTrayAvailable(bool available);
+    // the StatusNotifierItem host, the X11 tray and the fallback window, in that order of
+    // choice, and is in one of them only; nothing of the session changes.
+    void SetTrayAvailable(bool available);            // the X11 system tray
+    void SetNotifierHostAvailable(bool available);    // a StatusNotifierItem host
+    // The watcher on the bus changed hands: the items register with the new one.
+    void NotifierWatcherChanged();
     // Opens the window's system menu at the point, unless the window is disabled (a dialog or
     // message box of it is open: that one is raised instead).
     void OpenSystemMenu(HWND window, const QPoint& globalPosition);
@@ -387,6 +466,7 @@ public:
     // ---- for tests: the views as they stand ----
     MiniWindow* MiniWindowOf(HWND window) const;
     TrayClock* TrayClockOf(HWND window) const;
+    NotifierClock* NotifierClockOf(HWND window) const;
     FrameWindow* FrameWindowOf(HWND window) const;
     DialogWindow* DialogWindowOf(HWND dialog) const;
     MessageBoxWindow* OpenMessageBox() const;   // the innermost
@@ -403,12 +483,15 @@ private:
     QFont font_;
     TEXTMETRIC metrics_{};
     bool fontLoaded_ = false;
-    bool useTray_ = false;
+    bool xembedTray_ = false;
+    bool notifierHost_ = false;
+    int notifierSerial_ = 0;   // numbers the items' service names
     bool settled_ = false;
     std::vector<std::function<void()>> afterFirstMap_;
     QTimer wake_;
     std::map<HWND, QPointer<MiniWindow>> minis_;
     std::map<HWND, std::unique_ptr<TrayClock>> trays_;
+    std::map<HWND, std::unique_ptr<NotifierClock>> notifiers_;
     std::map<HWND, QPointer<FrameWindow>> frames_;
     std::map<HWND, QPointer<DialogWindow>> dialogs_;
     std::map<int, QPointer<MessageBoxWindow>> boxes_;
@@ -417,6 +500,7 @@ private:
     bool waitCursor_ = false;
     std::unique_ptr<SessionEndWatch> sessionEnd_;
     std::unique_ptr<TrayWatch> trayWatch_;
+    std::unique_ptr<NotifierWatch> notifierWatch_;
     std::unique_ptr<SettingsWatch> settingsWatch_;
 };
 

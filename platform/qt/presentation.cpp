@@ -34,7 +34,13 @@ xcb_connection_t* XConnection() {
     return x11 ? x11->connection() : nullptr;
 }
 
-// Whether an XEmbed tray holds the screen's tray selection: two round trips to the X server.
+// Sends what Qt has queued for the X server (a window's map among it) now.
+void FlushDisplay() {
+    if (xcb_connection_t* connection = XConnection()) xcb_flush(connection);
+}
+
+}  // namespace
+
 bool XEmbedTrayHeld() {
     xcb_connection_t* connection = XConnection();
     char* host = nullptr;
@@ -55,17 +61,10 @@ bool XEmbedTrayHeld() {
     return held;
 }
 
-// Sends what Qt has queued for the X server (a window's map among it) now.
-void FlushDisplay() {
-    if (xcb_connection_t* connection = XConnection()) xcb_flush(connection);
-}
-
-}  // namespace
-
 // The clock's first look needs no font and no session bus: the tray is looked for on the X
-// server alone, and Qt's own probe (which also asks the session bus for a StatusNotifier host)
-// waits until the first window is on the screen.
-DesktopPresentation::DesktopPresentation() : useTray_(XEmbedTrayHeld()) {
+// server alone, and the session bus's StatusNotifierItem host once the first window is on
+// the screen (WatchTray).
+DesktopPresentation::DesktopPresentation() : xembedTray_(XEmbedTrayHeld()) {
     // The timer only wakes the loop; what is due is the core's business.
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
@@ -96,8 +95,8 @@ void DesktopPresentation::AfterFirstMap(std::function<void()> work) {
 }
 
 // Once the first window has been sent to the X server: the text, the watches main() asked
-// for, and Qt's full look for a tray. A tray found only now takes over from the fallback
-// window.
+// for, and a second look for the X11 tray. A tray found only now takes over from the
+// fallback window.
 void DesktopPresentation::settle() {
     settled_ = true;
     FlushDisplay();
@@ -107,7 +106,7 @@ void DesktopPresentation::settle() {
     std::vector<std::function<void()>> work;
     work.swap(afterFirstMap_);
     for (auto& step : work) step();
-    if (!useTray_ && QSystemTrayIcon::isSystemTrayAvailable()) SetTrayAvailable(true);
+    if (!xembedTray_ && XEmbedTrayHeld()) SetTrayAvailable(true);
 }
 
 DesktopPresentation::~DesktopPresentation() {
@@ -118,11 +117,13 @@ DesktopPresentation::~DesktopPresentation() {
     for (auto& [window, view] : frames_) delete view.data();
     for (auto& [window, view] : minis_) delete view.data();
     trays_.clear();
+    notifiers_.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void DesktopPresentation::WatchTray() {
     if (!trayWatch_) trayWatch_ = std::make_unique<TrayWatch>(*this);
+    if (!notifierWatch_) notifierWatch_ = std::make_unique<NotifierWatch>(*this);
 }
 
 void DesktopPresentation::WatchSessionEnd() {
@@ -176,9 +177,14 @@ void DesktopPresentation::WaitForInput(std::int64_t dueMilliseconds) {
 int DesktopPresentation::ScreenWidth() { return Screen() ? Screen()->geometry().width() : 640; }
 int DesktopPresentation::ScreenHeight() { return Screen() ? Screen()->geometry().height() : 480; }
 
+// A StatusNotifierItem host gets the face painted aside at each size it may show; the
+// window itself keeps the size of a usual tray icon.
+constexpr int NOTIFIER_OWN_SIZE = 32;
+
 int DesktopPresentation::IconSize() {
+    if (notifierHost_) return NOTIFIER_OWN_SIZE;
     if (!trays_.empty()) return trays_.begin()->second->FaceSize().width();
-    return useTray_ ? 32 : MiniWindow::FACE;
+    return xembedTray_ ? 32 : MiniWindow::FACE;
 }
 
 TEXTMETRIC DesktopPresentation::FontMetrics() {
@@ -230,9 +236,13 @@ void DesktopPresentation::showWindow(HWND window) {
     }
     bool asIcon = info.visible && info.minimized;
     bool asFrame = info.visible && !info.minimized;
+    // One clock only: the StatusNotifierItem host first, for its pixmaps at every size.
+    bool asNotifier = asIcon && notifierHost_;
+    bool asTray = asIcon && !notifierHost_ && xembedTray_;
 
-    if (!asIcon || !useTray_) trays_.erase(window);
-    if (!asIcon || useTray_) {
+    if (!asNotifier) notifiers_.erase(window);
+    if (!asTray) trays_.erase(window);
+    if (!asIcon || asNotifier || asTray) {
         if (MiniWindow* mini = MiniWindowOf(window)) {
             minis_.erase(window);
             retire(mini);
@@ -245,12 +255,28 @@ void DesktopPresentation::showWindow(HWND window) {
         }
     }
 
-    if (asIcon && useTray_) {
+    if (asNotifier) {
+        if (NotifierClock* notifier = NotifierClockOf(window)) {
+            notifier->RefreshTip();
+        } else {
+            notifiers_[window] = std::make_unique<NotifierClock>(*this, window, ++notifierSerial_);
+            // The pixmaps come with the paint that the new size asks for.
+            platform::SetClientSize(window, NOTIFIER_OWN_SIZE, NOTIFIER_OWN_SIZE);
+        }
+    } else if (asTray) {
         if (TrayClock* tray = TrayClockOf(window)) {
             // The window's texts changed: the tooltip alone. The picture comes new with the
             // paint that follows (WindowPainted), so a tick renews the icon once.
             tray->RefreshTip();
         } else {
+            // Qt decides at its first tray icon, once for the process, whether its icons go to
+            // a D-Bus host, and asked while a host is on the bus it would send every later
+            // icon there, long after that host has gone. So the bus is asked first: with a
+            // host, the clock goes to it instead.
+            if (NotifierHostRegisteredNow()) {
+                SetNotifierHostAvailable(true);
+                return;
+            }
             auto created = std::make_unique<TrayClock>(*this, window);
             QSize size = created->FaceSize();
             trays_[window] = std::move(created);
@@ -280,16 +306,34 @@ void DesktopPresentation::showWindow(HWND window) {
 }
 
 void DesktopPresentation::SetTrayAvailable(bool available) {
-    if (available == useTray_) return;
-    useTray_ = available;
+    if (available == xembedTray_) return;
+    xembedTray_ = available;
+    // Behind a StatusNotifierItem host the X11 tray waits unused.
+    if (notifierHost_) return;
     for (HWND window : platform::TopLevelWindows()) {
         platform::WindowInfo info = platform::GetWindowInfo(window);
         if (info.visible && info.minimized && !info.isDialog) showWindow(window);
     }
 }
 
+void DesktopPresentation::SetNotifierHostAvailable(bool available) {
+    if (available == notifierHost_) return;
+    notifierHost_ = available;
+    // The X11 tray may have come or gone unseen while the host held the clock.
+    if (!available && trayWatch_) xembedTray_ = XEmbedTrayHeld();
+    for (HWND window : platform::TopLevelWindows()) {
+        platform::WindowInfo info = platform::GetWindowInfo(window);
+        if (info.visible && info.minimized && !info.isDialog) showWindow(window);
+    }
+}
+
+void DesktopPresentation::NotifierWatcherChanged() {
+    for (auto& [window, notifier] : notifiers_) notifier->Register();
+}
+
 void DesktopPresentation::WindowDestroyed(HWND window) {
     trays_.erase(window);
+    notifiers_.erase(window);
     if (MiniWindow* mini = MiniWindowOf(window)) retire(mini);
     if (FrameWindow* frame = FrameWindowOf(window)) retire(frame);
     if (DialogWindow* dialog = DialogWindowOf(window)) retire(dialog);
@@ -304,6 +348,10 @@ void DesktopPresentation::WindowDestroyed(HWND window) {
 void DesktopPresentation::WindowPainted(HWND window, const RECT& changed) {
     if (changed.right <= changed.left || changed.bottom <= changed.top) return;
     if (TrayClock* tray = TrayClockOf(window)) tray->Refresh();
+    if (NotifierClock* notifier = NotifierClockOf(window)) {
+        notifier->RefreshFace();
+        notifier->RefreshTip();
+    }
     if (MiniWindow* mini = MiniWindowOf(window)) mini->RefreshPixels(changed);
     if (FrameWindow* frame = FrameWindowOf(window)) frame->Refresh();
 }
@@ -354,7 +402,7 @@ void DesktopPresentation::fillMenu() {
         action->setCheckable(item.checked);
         action->setChecked(item.checked);
         // A tray icon cannot be moved: its place is the tray's.
-        bool moveInTray = item.id == SC_MOVE && TrayClockOf(window) != nullptr;
+        bool moveInTray = item.id == SC_MOVE && (TrayClockOf(window) != nullptr || NotifierClockOf(window) != nullptr);
         action->setEnabled(!item.grayed && !moveInTray);
         UINT command = item.id;
         QObject::connect(action, &QAction::triggered, menu_,
@@ -411,7 +459,7 @@ void DesktopPresentation::DialogOpened(HWND dialog) {
     auto* view = new DialogWindow(*this, dialog, owner);
     dialogs_[dialog] = view;
     QPoint origin;
-    bool known = !(useTray_ && TrayClockOf(info.owner)) && ClientOriginOf(info.owner, &origin);
+    bool known = ClientOriginOf(info.owner, &origin);
     view->Place(origin, !known);
     view->show();
     view->raise();
@@ -477,6 +525,11 @@ MiniWindow* DesktopPresentation::MiniWindowOf(HWND window) const {
 TrayClock* DesktopPresentation::TrayClockOf(HWND window) const {
     auto found = trays_.find(window);
     return found == trays_.end() ? nullptr : found->second.get();
+}
+
+NotifierClock* DesktopPresentation::NotifierClockOf(HWND window) const {
+    auto found = notifiers_.find(window);
+    return found == notifiers_.end() ? nullptr : found->second.get();
 }
 
 FrameWindow* DesktopPresentation::FrameWindowOf(HWND window) const {

@@ -20,7 +20,7 @@ TrayWatch::TrayWatch(DesktopPresentation& desk) : desk_(desk) {
     settle_.setSingleShot(true);
     settle_.setInterval(SETTLE_MS);
     connect(&settle_, &QTimer::timeout, this,
-            [this] { desk_.SetTrayAvailable(QSystemTrayIcon::isSystemTrayAvailable()); });
+            [this] { desk_.SetTrayAvailable(XEmbedTrayHeld()); });
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 

@@ -194,6 +194,9 @@ inline void QuietAboutRaise(QtMsgType type, const QMessageLogContext& context, c
 // unless told otherwise, so they run without a display (also when the build lists them).
 inline int RunTestsWithApplication(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A StatusNotifierItem host the tests need they make themselves: no item of theirs goes
+    // to the session bus of whoever runs them.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     qInstallMessageHandler(QuietAboutRaise);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);

@@ -353,6 +353,79 @@ TEST_F(DesktopTest, TrayIconShowsTheFaceAtTheTraysOwnSize) {
     });
 }
 
+// Under a StatusNotifierItem host the clock is its item alone, even with an X11 tray there:
+// the face painted by the core at every size offered, opaque, one pixel for one, while the
+// window keeps a size of its own. Either click opens the menu, Move greyed as in any tray.
+// The host goes: the X11 tray takes the clock, or the fallback window once that is gone too.
+TEST_F(DesktopTest, StatusNotifierItemOffersEverySizePaintedAndIsTheOnlyClock) {
+    Program.window = PaintsHalves;
+    HWND clock = nullptr;
+    auto where = [&] {
+        return std::string(desk.NotifierClockOf(clock) ? "item " : "") + (desk.TrayClockOf(clock) ? "tray " : "") +
+               (desk.MiniWindowOf(clock) ? "window" : "");
+    };
+    Until("offered", [&] { return desk.NotifierClockOf(clock) && !desk.NotifierClockOf(clock)->Pixmaps().empty(); });
+    Then("every size painted", [&] {
+        EXPECT_EQ(where(), "item ");
+        const desktop::NotifierClock* item = desk.NotifierClockOf(clock);
+        EXPECT_EQ(item->Title(), "QtTest") << "the window class names the item";
+        const desktop::NotifierPixmaps& pixmaps = item->Pixmaps();
+        ASSERT_EQ(pixmaps.size(), std::size(desktop::NOTIFIER_SIZES));
+        for (int i = 0; i < pixmaps.size(); ++i) {
+            const int size = desktop::NOTIFIER_SIZES[i];
+            ASSERT_EQ(pixmaps[i].width, size);
+            ASSERT_EQ(pixmaps[i].height, size);
+            ASSERT_EQ(pixmaps[i].argb.size(), size * size * 4);
+            int wrong = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    COLORREF want = x == 10 && y == 20 ? GREEN : x < size / 2 ? RED : BLUE;
+                    const char* p = pixmaps[i].argb.constData() + (y * size + x) * 4;
+                    if (static_cast<unsigned char>(p[0]) != 0xFF || static_cast<unsigned char>(p[1]) != GetRValue(want) ||
+                        static_cast<unsigned char>(p[2]) != GetGValue(want) ||
+                        static_cast<unsigned char>(p[3]) != GetBValue(want))
+                        ++wrong;
+                }
+            EXPECT_EQ(wrong, 0) << size << " px";
+        }
+        EXPECT_EQ(platform::GetFramebuffer(clock)->width, 32) << "the window's own size";
+        SetIconTip(clock, "Test clock -- 00:01 running");
+    });
+    Then("the tip and a click", [&] {
+        EXPECT_EQ(desk.NotifierClockOf(clock)->Tip(), "Test clock -- 00:01 running");
+        desk.NotifierClockOf(clock)->Clicked();
+        ASSERT_TRUE(desk.SystemMenu() && desk.SystemMenu()->isVisible()) << "the menu opens";
+        for (QAction* action : desk.SystemMenu()->actions())
+            if (action->text() == "&Move") EXPECT_FALSE(action->isEnabled()) << "greyed in the host";
+        desk.SystemMenu()->hide();
+        desk.SetNotifierHostAvailable(false);
+    });
+    Then("the host went: the X11 tray", [&] {
+        EXPECT_EQ(where(), "tray ");
+        desk.SetNotifierHostAvailable(true);
+    });
+    Then("a host again", [&] {
+        EXPECT_EQ(where(), "item ");
+        desk.SetTrayAvailable(false);
+    });
+    Then("the X11 tray went behind it", [&] {
+        EXPECT_EQ(where(), "item ");
+        desk.SetNotifierHostAvailable(false);
+    });
+    Then("no tray at all", [&] {
+        EXPECT_EQ(where(), "window");
+        EXPECT_TRUE(DeliveriesOf(WM_CLOSE).empty());
+        DestroyWindow(clock);
+    });
+    desk.SetTrayAvailable(true);
+    desk.SetNotifierHostAvailable(true);
+    Run([&] {
+        clock = MakeClock();
+        GetSystemMenu(clock, FALSE);
+        return MessageLoop();
+    });
+}
+
 // The panel exits: the clock comes back as the fallback window; a tray again: back in the
 // tray. The window itself is neither closed nor opened on the way. In the tray, Move is
 // greyed: a tray icon stays where the tray puts it.
