@@ -21,17 +21,17 @@ void Validate(HWND window) {
     EndPaint(window, &ps);
 }
 
+constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kBlue = 0x0000FF;
+
 class GdiTest : public CoreTest {};
-
-
-
 
 // A tray that offers the icon at several sizes has each painted aside, at its own size, while
 // the window keeps its size, its pixels and the paint it still waits for.
 TEST_F(GdiTest, PaintAtSizePaintsAsideAndLeavesTheWindowAsItWas) {
     int notedWidth = 0;
     bool nestedRefused = false;
-    Recorded.answer = [&](HWND w, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+    Recorded.window = [&](HWND w, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
         if (message == WM_SIZE) notedWidth = LOWORD(lParam);
         if (message != WM_PAINT) return std::nullopt;
         platform::Framebuffer nested;

@@ -358,7 +358,7 @@ TEST_F(DesktopTest, TrayIconShowsTheFaceAtTheTraysOwnSize) {
 // window keeps a size of its own. Either click opens the menu, Move greyed as in any tray.
 // The host goes: the X11 tray takes the clock, or the fallback window once that is gone too.
 TEST_F(DesktopTest, StatusNotifierItemOffersEverySizePaintedAndIsTheOnlyClock) {
-    Program.window = PaintsHalves;
+    Recorded.window = PaintsHalves;
     HWND clock = nullptr;
     auto where = [&] {
         return std::string(desk.NotifierClockOf(clock) ? "item " : "") + (desk.TrayClockOf(clock) ? "tray " : "") +
@@ -368,7 +368,7 @@ TEST_F(DesktopTest, StatusNotifierItemOffersEverySizePaintedAndIsTheOnlyClock) {
     Then("every size painted", [&] {
         EXPECT_EQ(where(), "item ");
         const desktop::NotifierClock* item = desk.NotifierClockOf(clock);
-        EXPECT_EQ(item->Title(), "QtTest") << "the window class names the item";
+        EXPECT_EQ(item->Title(), TEST_CLASS) << "the window class names the item";
         const desktop::NotifierPixmaps& pixmaps = item->Pixmaps();
         ASSERT_EQ(pixmaps.size(), std::size(desktop::NOTIFIER_SIZES));
         for (int i = 0; i < pixmaps.size(); ++i) {
