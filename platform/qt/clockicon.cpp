@@ -13,6 +13,8 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 
+#include <xcb/xcb.h>
+
 namespace desktop {
 
 namespace {
@@ -85,17 +87,42 @@ MiniWindow::MiniWindow(DesktopPresentation& desk, HWND window)
 
 // Where Windows 3.0 put its icons: the bottom-left corner of the screen's free area. A window
 // manager frames the window only once it is shown, and Qt learns the frame's size later
-// still: until a person places the window, a change of its outer size or of the free area
-// puts it back in the corner with the frame as it now stands, so a title bar never pushes
-// the window text off the screen.
+// still, if at all: until a person places the window, a change of its outer size, of its
+// frame or of the free area puts it back in the corner with the frame as the X server has
+// it, title bar and border (twm's lies outside what Qt counts as the frame) included, so
+// neither pushes the window text or the border off the screen.
 void MiniWindow::keepPlace() {
     if (placedByPerson_) return;
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
     placedOuter_ = frameGeometry().size();
-    placedArea_ = screen->availableGeometry();
-    QPoint corner = BottomLeftCorner(placedArea_, placedOuter_);
-    if (pos() != corner) move(corner);
+    const QRect frame = isVisible() ? OuterFrameOf(internalWinId()) : QRect();
+    if (frame.isNull()) {
+        placedArea_ = area;
+        QPoint corner = BottomLeftCorner(placedArea_, placedOuter_);
+        if (pos() != corner) move(corner);
+        return;
+    }
+    // A window manager that keeps the frame where it wants it is asked once, not again at
+    // each of its answers.
+    if (frame == placedFrame_ && area == placedArea_) return;
+    placedFrame_ = frame;
+    placedArea_ = area;
+    // The frame moves with the window, whatever Qt takes its margins to be.
+    const QPoint by = BottomLeftCorner(placedArea_, frame.size()) - frame.topLeft();
+    if (!by.isNull()) move(pos() + by);
+}
+
+// The window manager framing the window (a new parent) or changing its frame: the place is
+// looked at again once Qt has seen the change too.
+bool MiniWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    if (eventType == "xcb_generic_event_t") {
+        const int type = static_cast<const xcb_generic_event_t*>(message)->response_type & ~0x80;
+        if (type == XCB_REPARENT_NOTIFY || type == XCB_CONFIGURE_NOTIFY)
+            QTimer::singleShot(0, this, [this] { keepPlace(); });
+    }
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 bool MiniWindow::event(QEvent* event) {

@@ -116,6 +116,7 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
     void closeEvent(QCloseEvent*) override;
     bool event(QEvent*) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 private:
     int faceLeft() const { return (width() - FACE) / 2; }
     void keepPlace();
@@ -142,6 +143,7 @@ private:
     bool placedByPerson_ = false;   // dragged or moved: it stays where it was put
     QSize placedOuter_;             // the frame and the free area at the last placing
     QRect placedArea_;
+    QRect placedFrame_;             // the frame as the X server had it
     bool textShown_ = false;        // the font is loaded and the text has its room
 };
 
@@ -393,6 +395,12 @@ private:
 QString FileFingerprint(const QString& path);
 
 // ---- presentation.cpp: the presentation itself ----------------------------------------------
+
+// Where a shown top-level window lies on the screen as the X server has it: the window
+// manager's frame with its title bar and its X border (which twm draws, and Qt's frame
+// geometry leaves out), or the window itself where none frames it. Null without an X server
+// or a native window.
+QRect OuterFrameOf(WId window);
 
 // Whether an X11 system tray holds the screen's tray selection: two round trips to the X
 // server, and no look at the session bus (Qt's own look would decide its tray for the rest

@@ -41,6 +41,30 @@ void FlushDisplay() {
 
 }  // namespace
 
+QRect OuterFrameOf(WId window) {
+    xcb_connection_t* connection = XConnection();
+    if (connection == nullptr || window == 0) return QRect();
+    // The window manager's frame is the ancestor just below the root; without a window
+    // manager it is the window itself.
+    xcb_window_t top = static_cast<xcb_window_t>(window);
+    for (int depth = 0; depth < 8; ++depth) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, top), nullptr);
+        if (tree == nullptr) return QRect();
+        const bool atRoot = tree->parent == tree->root || tree->parent == XCB_NONE;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (atRoot) break;
+        top = parent;
+    }
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, top), nullptr);
+    if (geometry == nullptr) return QRect();
+    // A child of the root: its position is the outer corner of its border, on the screen.
+    const int border = geometry->border_width;
+    QRect outer(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+    std::free(geometry);
+    return outer;
+}
+
 bool XEmbedTrayHeld() {
     xcb_connection_t* connection = XConnection();
     char* host = nullptr;

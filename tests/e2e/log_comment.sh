@@ -115,9 +115,10 @@ if [ "$desktop" = tray ]; then
   xwininfo -tree -id "$panel" | grep -q "$(printf '0x%x' "$clock")" || fail "the clock is not in the tray"
 else
   clock=$(window_named "^Hourvex -- $name\$") || fail "no clock after creating the log file"
-  # The clock's frame, the window manager's title bar included, lies on the screen once the
-  # window manager has framed it (Hourvex learns the frame's size a moment later). The
-  # frame's own border is not counted: twm may leave it just past the screen's edge.
+  # The clock's frame, the window manager's title bar and the frame's own border included,
+  # lies wholly on the screen once the window manager has framed it (Hourvex learns the
+  # frame's size a moment later). xwininfo gives the outer corner of the border, and the size
+  # inside it.
   root=$(xwininfo -root | awk '/Window id:/ {print $4}')
   for _ in $(seq 30); do
     outer=$(printf '0x%x' "$clock")
@@ -127,11 +128,14 @@ else
       outer=$parent
     done
     info=$(xwininfo -id "$outer")
-    bottom=$(awk '/Absolute upper-left Y:/ {y = $NF} /Height:/ {h = $NF} END {print y + h}' <<<"$info")
-    [ "$bottom" -le 768 ] && break
+    read -r left top right bottom < <(awk '/Absolute upper-left X:/ {x = $NF} /Absolute upper-left Y:/ {y = $NF}
+      /Width:/ {w = $NF} /Height:/ {h = $NF} /Border width:/ {b = $NF}
+      END {print x, y, x + w + 2 * b, y + h + 2 * b}' <<<"$info")
+    [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le 1024 ] && [ "$bottom" -le 768 ] && break
     sleep 0.1
   done
-  [ "$bottom" -le 768 ] || fail "the clock's frame reaches below the screen, to $bottom: $info"
+  [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le 1024 ] && [ "$bottom" -le 768 ] \
+    || fail "the clock's frame, from ($left, $top) to ($right, $bottom), is not wholly on the screen: $info"
   [ "$desktop" = bare ] || [ "$outer" != "$(printf '0x%x' "$clock")" ] || fail "$desktop framed no window"
 
   eval "$(xdotool getwindowgeometry --shell "$clock")"

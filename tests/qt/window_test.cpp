@@ -395,8 +395,11 @@ TEST_F(DesktopTest, StatusNotifierItemOffersEverySizePaintedAndIsTheOnlyClock) {
         EXPECT_EQ(desk.NotifierClockOf(clock)->Tip(), "Test clock -- 00:01 running");
         desk.NotifierClockOf(clock)->Clicked();
         ASSERT_TRUE(desk.SystemMenu() && desk.SystemMenu()->isVisible()) << "the menu opens";
-        for (QAction* action : desk.SystemMenu()->actions())
-            if (action->text() == "&Move") EXPECT_FALSE(action->isEnabled()) << "greyed in the host";
+        for (QAction* action : desk.SystemMenu()->actions()) {
+            if (action->text() == "&Move") {
+                EXPECT_FALSE(action->isEnabled()) << "greyed in the host";
+            }
+        }
         desk.SystemMenu()->hide();
         desk.SetNotifierHostAvailable(false);
     });
