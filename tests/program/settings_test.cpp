@@ -102,7 +102,7 @@ TEST(ReadSettings, TextsWithDefaultsAndCapacities) {
         SCOPED_TRACE(row.settings);
         scripted::Desk desk;
         desk.WriteSettings(row.settings);
-        Names = {};
+        Configured = {};
         InFolder(desk, [] {
             ReadDefaultLogSetting();
             ReadEditorSetting();
@@ -131,7 +131,7 @@ TEST(WriteSettings, SaveWritesEveryKeyInOrderAndReadsBack) {
     scripted::Desk desk;
     desk.WriteSettings("; kept\n");
     Choices = {IDC_HHHH, IDC_12MIN, IDC_ON, IDC_YES, SLEEP_ASK};
-    Names = {};
+    Configured = {};
     std::strcpy(Configured.editorName, "vi");
     InFolder(desk, [] {
         WriteInitialStateSetting();
@@ -146,7 +146,7 @@ TEST(WriteSettings, SaveWritesEveryKeyInOrderAndReadsBack) {
               "DfltFilename=\nEditor=vi\n");
 
     Choices = {};
-    Names = {};
+    Configured = {};
     InFolder(desk, [] {
         ReadPromptSetting();
         ReadDefaultLogSetting();
