@@ -46,8 +46,8 @@ void PutTyped(ControlInfo& c, const std::string& text) {
                          : text;
 }
 
-// The list under an edit control for the text it now holds. Tells the presentation when the
-// list changed; the caller tells it of the text.
+// The list under an edit control for the text it now holds, with nothing chosen; the caller
+// tells the presentation of the change.
 void OfferCompletions(DialogRecord& d, ControlInfo& c) {
     std::vector<std::string> offered;
     auto source = d.completionSources.find(c.id);
