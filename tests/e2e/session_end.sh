@@ -72,7 +72,8 @@ ended() {
 }
 # No lock file of this run's folder or log is left in the user's runtime folder, which other
 # runs share: the lock files are named after the device and inode of the log's folder and of
-# the log.
+# the log. Only this run's own names count: a program killed elsewhere leaves its lock file,
+# and its folder's inode may since have been given to this run's.
 no_lock_left() {
   local uid folder
   uid=$(id -u)
@@ -81,7 +82,7 @@ no_lock_left() {
     folder="/run/user/$uid/hourvex"
   fi
   local left
-  left=$(ls -A "$folder" 2>/dev/null | grep -E "^($(stat -c %d-%i "$run")-|file-$(stat -c %d-%i "$log")\$)")
+  left=$(ls -A "$folder" 2>/dev/null | grep -E "^($(stat -c %d-%i "$run")-work\.(log|ILF)|file-$(stat -c %d-%i "$log" 2>/dev/null))\$")
   [ -z "$left" ] || fail "a lock file outlived Hourvex: $left"
 }
 # The log holds exactly one line, with this comment; no incremental log file is left.
