@@ -174,6 +174,10 @@ struct CoreState {
 
     std::string profileFile;   // UseProfileFile's; empty: the environment chooses
     bool paintingAside = false;   // PaintAtSize is under way
+
+    // NotifyLastInput's request: where its message goes (NULL: nowhere) and which it is.
+    HWND inputWindow = nullptr;
+    UINT inputMessage = 0;
 };
 
 // What stays installed across ResetPlatformState.

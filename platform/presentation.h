@@ -95,6 +95,21 @@ public:
     // neither may leave it following NowMilliseconds, which then never shows a gap.
     virtual std::int64_t MonotonicMilliseconds() { return NowMilliseconds(); }
 
+    // What the desktop tells of the person at the computer (GetLastInputInfo): the monotonic
+    // moment of the last keyboard or pointer input, and whether the session is locked. The
+    // default tells neither.
+    struct InputState {
+        bool inputKnown = false;
+        std::int64_t lastInput = 0;   // MonotonicMilliseconds() at the last input
+        bool lockKnown = false;
+        bool locked = false;
+    };
+    virtual InputState LastInput() { return {}; }
+    // From now on, call platform::InputStateChanged when the input has been idle for
+    // idleMilliseconds (0: never), at the first input after that, and at each lock and unlock;
+    // watch false: no more. Events of the desktop, never a poll.
+    virtual void WatchInput(bool /*watch*/, std::int64_t /*idleMilliseconds*/) {}
+
     // Called by the core when it has nothing to do: returns once input may have arrived (an
     // input call below was made), or once the clock reaches dueMilliseconds (-1: no timer).
     // Never busy-waits.
@@ -226,6 +241,9 @@ bool CloseFromFrame(HWND window);
 void EndSession();
 // The settings file changed on disk: WM_WININICHANGE posted to every top-level window.
 void SettingsChanged();
+// The input went idle for the watched time, came back after it, or the session was locked or
+// unlocked: the message NotifyLastInput asked for is posted, unless one already waits.
+void InputStateChanged();
 
 }  // namespace platform
 

@@ -452,6 +452,33 @@ UINT SetTimer(HWND window, UINT id, UINT period, TIMERPROC callback);
 BOOL KillTimer(HWND window, UINT id);
 
 // ---------------------------------------------------------------------------------------------
+// The person at the computer: the desktop's last keyboard or pointer input, and its lock
+// ---------------------------------------------------------------------------------------------
+
+// The monotonic clock (crt::monotonic) in milliseconds, low 32 bits: it wraps after 49.7 days,
+// so only the difference of two readings taken less than that apart means anything. Like the
+// clock it reads, it stands still while the computer sleeps.
+DWORD GetTickCount();
+
+struct LASTINPUTINFO {
+    UINT cbSize;    // sizeof(LASTINPUTINFO), set by the caller
+    DWORD dwTime;   // GetTickCount() at the desktop's last keyboard or pointer input
+    BOOL fLocked;   // the desktop session is locked (its screen locker is up)
+};
+// What the desktop tells of its input and its lock. Where it tells no input times, dwTime is
+// now (no idleness is ever seen); where it tells no lock, fLocked is FALSE. FALSE, with info
+// untouched, when it tells neither (away from the desk cannot be seen), for a NULL info or a
+// wrong cbSize.
+BOOL GetLastInputInfo(LASTINPUTINFO* info);
+// Asks that `message` (wParam and lParam 0) be posted to the window when the input has been
+// idle for idleMilliseconds (0: never), again at the first input after that, and at each
+// lock and unlock of the session, so that no one has to look at GetLastInputInfo more often
+// than the minute. It only says "look again": at most one such message waits in the queue,
+// and none comes where the desktop tells neither. A later call replaces the request; a NULL
+// window ends it. FALSE for a window that does not exist.
+BOOL NotifyLastInput(HWND window, UINT message, DWORD idleMilliseconds);
+
+// ---------------------------------------------------------------------------------------------
 // Menus
 // ---------------------------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // all written in their order on Save.
 #include "settings/settings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -50,8 +51,9 @@ bool WriteChoice(const char* key, std::int16_t choice, std::int16_t first, std::
     return WriteProfileString(PROFILE_SECTION, key, ChoiceWord(choice)) != FALSE;
 }
 
-// The words of SleepTime, in the order of SLEEP_ASK, SLEEP_COUNT, SLEEP_DROP. Never written:
-// the Options dialog does not offer it, so a Save keeps what the user wrote by hand.
+// The words of SleepTime and IdleTime, in the order of SLEEP_ASK, SLEEP_COUNT, SLEEP_DROP.
+// Never written: the Options dialog does not offer them, so a Save keeps what the user wrote
+// by hand.
 constexpr const char* SleepWords[] = {"Ask", "Count", "Drop"};
 
 }  // namespace
@@ -122,6 +124,15 @@ void ReadFormatSetting() {
 
 void ReadSleepTimeSetting() {
     Choices.sleepChoice = JudgeWord("SleepTime", "Ask", SleepWords, static_cast<int>(std::size(SleepWords)), SLEEP_ASK);
+}
+
+void ReadIdleTimeSetting() {
+    Choices.idleChoice = JudgeWord("IdleTime", "Ask", SleepWords, static_cast<int>(std::size(SleepWords)), SLEEP_ASK);
+}
+
+void ReadIdleMinutesSetting() {
+    const int minutes = GetProfileInt(PROFILE_SECTION, "IdleMinutes", 15);
+    Choices.idleMinutes = std::clamp(minutes, 0, IDLE_MINUTES_MOST);
 }
 
 bool WriteInitialStateSetting() { return WriteChoice("InitialState", Choices.initialChoice, FIRST_INITIAL, LAST_INITIAL); }

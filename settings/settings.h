@@ -20,12 +20,18 @@ struct OptionChoices {
     // What time the running clock did not see becomes (SleepTime). No option of the dialog,
     // so no identifier: one of the SLEEP_ values below, 0 (asking) until read.
     std::int16_t sleepChoice;
+    // What time away from the desk becomes (IdleTime): one of the SLEEP_ values, as for sleep.
+    std::int16_t idleChoice;
+    // Minutes without input that make time away (IdleMinutes); 0: only a locked screen does.
+    std::int32_t idleMinutes;
 };
 extern OptionChoices Choices;
 
 inline constexpr std::int16_t SLEEP_ASK = 0;     // count it until the user answers the question
 inline constexpr std::int16_t SLEEP_COUNT = 1;   // count it, as the calendar says
 inline constexpr std::int16_t SLEEP_DROP = 2;    // take it out at once
+// The most IdleMinutes means: the input's idle time is told in 32-bit milliseconds.
+inline constexpr std::int32_t IDLE_MINUTES_MOST = 71582;
 
 // The editor command is a text a person types, counted in characters with four bytes a
 // character in its buffer; the default log file's name is a file name, counted in bytes.
@@ -66,6 +72,10 @@ void ReadInitialStateSetting();   // InitialState -> Choices.initialChoice
 void ReadAutosaveSetting();       // AutoSave    -> Choices.autosaveChoice
 void ReadFormatSetting();         // Format      -> Choices.formatChoice
 void ReadSleepTimeSetting();      // SleepTime   -> Choices.sleepChoice (Ask, Count, Drop)
+void ReadIdleTimeSetting();       // IdleTime    -> Choices.idleChoice (Ask, Count, Drop)
+// IdleMinutes -> Choices.idleMinutes: 15 when absent, 0 for a negative count, at most
+// IDLE_MINUTES_MOST.
+void ReadIdleMinutesSetting();
 
 // Tells, once at start, of a settings file that is there but is no text the profile reads
 // (UTF-16, NUL bytes): its keys are not seen, and every setting takes its default.

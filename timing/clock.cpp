@@ -38,6 +38,52 @@ void TakeOut(std::int32_t seconds) {
     Clock.elapsed -= taken;
 }
 
+// A stretch kept for the question: the first one names it, and every one met while it waits
+// or is open is judged by its one answer.
+void HoldForQuestion(crt::time_t from, crt::time_t to, std::int32_t seconds, bool away) {
+    if (Clock.unseenSeconds == 0) {
+        Clock.unseenFrom = from;
+        Clock.unseenTo = to;
+        Clock.awayAsked = away ? 1 : 0;
+    }
+    Clock.unseenSeconds = SaturatingAdd(Clock.unseenSeconds, seconds);
+}
+
+void Judge(std::int16_t choice, crt::time_t from, crt::time_t to, std::int32_t seconds, bool away) {
+    switch (choice) {
+    case SLEEP_COUNT:
+        return;
+    case SLEEP_DROP:
+        TakeOut(seconds);
+        return;
+    default:
+        HoldForQuestion(from, to, seconds, away);
+        return;
+    }
+}
+
+// A sleep in time away makes one stretch of the two: whichever choice asks wins, then
+// whichever drops.
+std::int16_t AwayChoice() {
+    if (!Clock.awaySlept) return Choices.idleChoice;
+    const std::int16_t sleep = Choices.sleepChoice;
+    const std::int16_t idle = Choices.idleChoice;
+    if (sleep == SLEEP_ASK || idle == SLEEP_ASK) return SLEEP_ASK;
+    if (sleep == SLEEP_DROP || idle == SLEEP_DROP) return SLEEP_DROP;
+    return SLEEP_COUNT;
+}
+
+void EndAway(crt::time_t to) {
+    const crt::time_t from = Clock.awayFrom;
+    const std::int16_t choice = AwayChoice();
+    Clock.awayFrom = 0;
+    Clock.awaySlept = 0;
+    Clock.awayLocked = 0;
+    Clock.awayFloor = to;
+    const std::int32_t seconds = SecondsBetween(to, from);
+    if (seconds > 0) Judge(choice, from, to, seconds, true);
+}
+
 // The one way elapsed is brought up to a moment, for the tick and for stopping alike, so
 // unseen time is noticed whichever of them meets it first.
 void CountUpTo(crt::time_t now, std::int64_t monotonicNow) {
@@ -51,22 +97,46 @@ void CountUpTo(crt::time_t now, std::int64_t monotonicNow) {
     // A clock set back leaves the calendar behind the monotonic time: that is no gap.
     const std::int32_t unseen = SecondsBetween(passed, seen);
     if (unseen <= UNSEEN_SECONDS_LEAST) return;
-    switch (Choices.sleepChoice) {
-    case SLEEP_COUNT:
-        return;
-    case SLEEP_DROP:
-        TakeOut(unseen);
-        return;
-    default:
-        // Every stretch seen while the question waits is judged by its one answer; the
-        // question names the first.
-        if (Clock.unseenSeconds == 0) {
-            Clock.unseenFrom = now - unseen;
-            Clock.unseenTo = now;
-        }
-        Clock.unseenSeconds = SaturatingAdd(Clock.unseenSeconds, unseen);
+    // Nobody came back before the computer slept: the time away already holds it.
+    if (Clock.awayFrom) {
+        Clock.awaySlept = 1;
         return;
     }
+    // The monotonic time of the last input lies before the sleep, so time away made from it
+    // would reach back into a stretch judged here.
+    Clock.awayFloor = now;
+    Judge(Choices.sleepChoice, now - unseen, now, unseen, false);
+}
+
+// What the desktop tells: the input idle for so long, and the lock; false when it tells
+// neither.
+bool LookAtDesk(std::int64_t* idleMilliseconds, bool* locked) {
+    LASTINPUTINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetLastInputInfo(&info)) return false;
+    // Unsigned, so the difference is right across the tick count's wrap.
+    *idleMilliseconds = static_cast<DWORD>(GetTickCount() - info.dwTime);
+    *locked = info.fLocked != FALSE;
+    return true;
+}
+
+void WatchAway(crt::time_t now) {
+    std::int64_t idleMilliseconds = 0;
+    bool locked = false;
+    if (!Clock.running || !LookAtDesk(&idleMilliseconds, &locked)) return;
+    const bool idle = Choices.idleMinutes > 0 && idleMilliseconds >= std::int64_t{Choices.idleMinutes} * 60000;
+    const crt::time_t lastInput = now - idleMilliseconds / 1000;
+    if (idle || locked) {
+        // Away began at the last input, or at the lock when that came first in sight.
+        crt::time_t from = idle ? lastInput : now;
+        if (Clock.awayFrom) from = std::min(from, Clock.awayFrom);
+        Clock.awayFrom = std::max(from, Clock.awayFloor);
+        Clock.awayLocked = locked ? 1 : 0;
+        return;
+    }
+    if (!Clock.awayFrom) return;
+    // Back: at the unlock, or at the first input, which is the last one when looked at at once.
+    EndAway(Clock.awayLocked ? now : std::max(lastInput, Clock.awayFrom));
 }
 
 }  // namespace
@@ -117,12 +187,16 @@ void StopClock(HWND window) {
     if (!Clock.running) return;
     KillTimer(window, CLOCK_TIMER);
     Clock.running = 0;
-    CountUpTo(crt::time(nullptr), crt::monotonic());
+    const crt::time_t now = crt::time(nullptr);
+    CountUpTo(now, crt::monotonic());
+    // A stop is a person's doing, or the session's end: either way nobody is away from the
+    // clock any more.
+    if (Clock.awayFrom) EndAway(now);
 }
 
 TickAnswers ClockTick(crt::time_t now, std::int64_t monotonicNow) {
     TickAnswers answers{};
-    if (Clock.running) CountUpTo(now, monotonicNow);
+    LookForAway(now, monotonicNow);
     if (SecondsBetween(now, Clock.lastRedraw) >= IntervalSeconds(Choices.formatChoice)) {
         answers.repaintDue = true;
         Clock.lastRedraw = now;
@@ -133,9 +207,17 @@ TickAnswers ClockTick(crt::time_t now, std::int64_t monotonicNow) {
     answers.autosaveDue = Clock.logInUse && !Clock.incrementalBroken && Clock.running && autosaveOn &&
                           SecondsBetween(now, Clock.lastAutosave) >= IntervalSeconds(Choices.autosaveChoice);
     // The roll-over must see the elapsed time the answer leaves.
-    answers.rolloverDue = Clock.running && Clock.elapsed >= ROLLOVER_SECONDS && Clock.unseenSeconds == 0;
+    const bool awayMayDrop = Clock.awayFrom != 0 && AwayChoice() != SLEEP_COUNT;
+    answers.rolloverDue =
+        Clock.running && Clock.elapsed >= ROLLOVER_SECONDS && Clock.unseenSeconds == 0 && !awayMayDrop;
     answers.questionDue = UnseenTimeWaits();
     return answers;
+}
+
+void LookForAway(crt::time_t now, std::int64_t monotonicNow) {
+    if (!Clock.running) return;
+    CountUpTo(now, monotonicNow);
+    WatchAway(now);
 }
 
 bool UnseenTimeWaits() { return Clock.unseenSeconds != 0 && !Clock.asking; }
@@ -143,6 +225,7 @@ bool UnseenTimeWaits() { return Clock.unseenSeconds != 0 && !Clock.asking; }
 void KeepUnseenTime() {
     Clock.unseenSeconds = 0;
     Clock.asking = 0;
+    Clock.awayAsked = 0;
 }
 
 void DropUnseenTime() {
@@ -157,6 +240,11 @@ ClockMoment CurrentMoment() { return ClockMoment{crt::time(nullptr), crt::monoto
 void CountFrom(const ClockMoment& moment) {
     Clock.lastTick = moment.calendar;
     Clock.lastSeen = moment.monotonic;
+    // Time away while the clock did not count is nothing to the session.
+    Clock.awayFrom = 0;
+    Clock.awaySlept = 0;
+    Clock.awayLocked = 0;
+    Clock.awayFloor = moment.calendar;
 }
 
 void RestartClock(HWND window, const ClockMoment& start) {

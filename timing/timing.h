@@ -32,6 +32,16 @@ struct ClockState {
     crt::time_t unseenFrom;
     crt::time_t unseenTo;
     std::int16_t asking;        // the question about the unseen time is open
+    std::int16_t awayAsked;     // the question waiting is about time away, not about sleep
+    // Time away from the desk going on now: its start (0: none), whether a sleep fell in it
+    // (it is then judged as one stretch with it), and whether the session was locked when
+    // last looked at (its end is then the unlock).
+    crt::time_t awayFrom;
+    std::int16_t awaySlept;
+    std::int16_t awayLocked;
+    // No time away begins before this: the moment the count went on from, or the end of the
+    // last unseen stretch, which was judged on its own.
+    crt::time_t awayFloor;
 };
 extern ClockState Clock;
 // Clock and Intl as at process start: the tests run the program many times in one process.
@@ -67,19 +77,28 @@ void NoteIncrementalBroken();
 // The question about unseen time is open: a stretch the ticks meet meanwhile joins it.
 void NoteUnseenTimeAsked();
 // When running: kills timer 1, running = 0, adds the seconds since lastTick, noticing unseen
-// time in them as ClockTick does.
+// time in them as ClockTick does; time away going on ends here, as if the person came back.
 void StopClock(HWND window);
 // Brings elapsed up to `now`, `monotonicNow` being the monotonic reading of that moment, and
 // answers what the clock window must do. Calendar time that passed more than five minutes
 // beyond the monotonic time is unseen time: counted, dropped or kept for the question as
-// sleepChoice says. While some waits for the answer, the roll-over waits too.
+// sleepChoice says. Then looks at the desk (LookForAway). While time waits for the answer,
+// or time away goes on that may be taken out, the roll-over waits too.
 TickAnswers ClockTick(crt::time_t now, std::int64_t monotonicNow);
+// While running: brings elapsed up to `now` (so a sleep is seen before the end of the time
+// away that holds it) and looks at what the desktop tells of input and lock. No input for
+// idleMinutes, or a locked session, is time away: from the last input (or the lock) to the
+// first input after it (or the unlock). When it ends it is counted, dropped or kept for the
+// question as idleChoice says; with a sleep in it, as one stretch, asked about when either
+// choice asks, else dropped when either drops. What the ticks do between them, and what the
+// desktop's notices do at once.
+void LookForAway(crt::time_t now, std::int64_t monotonicNow);
 // The answers to the question about unseen time. Keeping it leaves elapsed as counted (also
 // what a closing entry does with it); dropping it takes it out of elapsed, never below 0.
 // Both forget it, and close the question for good.
 void KeepUnseenTime();
 void DropUnseenTime();
-// Unseen time waits for the question, and none is open.
+// Unseen time (or time away) waits for the question, and none is open.
 bool UnseenTimeWaits();
 void NoteAutosave(crt::time_t now);
 // A moment on both clocks, so that a count going on from it later sees the same stretch on

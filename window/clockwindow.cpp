@@ -88,6 +88,14 @@ void OnTimer(HWND window) {
     if (due.rolloverDue) PostMessage(window, WM_SYSCOMMAND, IDM_RESTART, 0);
 }
 
+// Between ticks, so the question comes as the person comes back, not up to a minute later.
+void OnAwayNotice(HWND window) {
+    const std::int32_t before = Clock.elapsed;
+    LookForAway(crt::time(nullptr), crt::monotonic());
+    if (Clock.elapsed != before) InvalidateRect(window, nullptr, TRUE);
+    if (UnseenTimeWaits()) AskAboutUnseenTime(window);
+}
+
 void OnSettingsChange(HWND window) {
     ReadIntlSettings();
     InvalidateRect(window, nullptr, TRUE);
@@ -158,6 +166,9 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
         OnTimer(window);
         return 0;
+    case WM_AWAYNOTICE:
+        OnAwayNotice(window);
+        return 0;
     case WM_SYSCOMMAND:
         if (OnSystemCommand(window, wParam)) return 0;
         return DefWindowProc(window, message, wParam, lParam);
@@ -192,10 +203,14 @@ void AskAboutUnseenTime(HWND window) {
     FormatStartStamp(date, to, crt::localtime(&Clock.unseenTo));
     FormatInterval(length, Clock.unseenSeconds);
     char text[192];
-    wsnprintf(text, sizeof text,
-              "The computer was asleep (or its clock jumped) from %s to %s, %s hours. Count that time in "
-              "this session?",
-              from, to, length);
+    if (Clock.awayAsked) {
+        wsnprintf(text, sizeof text, "You were away from %s to %s. Count that time in this session?", from, to);
+    } else {
+        wsnprintf(text, sizeof text,
+                  "The computer was asleep (or its clock jumped) from %s to %s, %s hours. Count that time in "
+                  "this session?",
+                  from, to, length);
+    }
     // Set before the box, whose loop goes on delivering ticks: a stretch they meet joins this
     // question instead of opening one more.
     NoteUnseenTimeAsked();

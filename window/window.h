@@ -37,6 +37,9 @@ void ResetProgramState();
 // ---- clockwindow.cpp: the clock window procedure --------------------------------------------
 
 LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The desktop's notice that the input went idle or came back, or the session was locked or
+// unlocked (NotifyLastInput).
+inline constexpr UINT WM_AWAYNOTICE = WM_USER + 1;
 // The desktop session has asked the program to end: noted during an entry or the set-up, or
 // still waiting in the queue (a question closed for it returned first).
 bool EndOfSessionRequested(HWND window);
@@ -50,8 +53,8 @@ void SaveIncrementalLog(HWND window);
 // Rewrites the incremental log file now when a log is in use and the file can still be
 // written; the autosave interval counts from here.
 void SaveSessionNow(HWND window);
-// The question about time the running clock did not see (Yes counts it, No takes it out),
-// then the incremental log file rewritten with the answer.
+// The question about time the running clock did not see, or about time away from the desk
+// (Yes counts it, No takes it out), then the incremental log file rewritten with the answer.
 void AskAboutUnseenTime(HWND window);
 
 // ---- commands.cpp: the clock and log commands -----------------------------------------------

@@ -147,6 +147,10 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int /
     // Read before the clock starts, so the first timer period follows the saved format.
     ReadFormatSetting();
     ReadSleepTimeSetting();
+    ReadIdleTimeSetting();
+    ReadIdleMinutesSetting();
+    // Where the desktop tells neither input nor lock, nothing ever comes, and nothing is said.
+    NotifyLastInput(window, WM_AWAYNOTICE, static_cast<DWORD>(Choices.idleMinutes) * 60000);
 
     if (Choices.initialChoice == IDC_ON) {
         if (!RunClock(window)) return 0;

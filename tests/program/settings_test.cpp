@@ -87,6 +87,26 @@ TEST(ReadSettings, SleepTimeWordOrAsk) {
                    {"Drop ", SLEEP_DROP}, {"drop it", SLEEP_ASK}, {"Never", SLEEP_ASK}, {"", SLEEP_ASK}});
 }
 
+TEST(ReadSettings, IdleTimeWordOrAsk) {
+    ExpectChoices("IdleTime", ReadIdleTimeSetting, Choices.idleChoice,
+                  {{nullptr, SLEEP_ASK}, {"count", SLEEP_COUNT}, {"Drop", SLEEP_DROP}, {"Sometimes", SLEEP_ASK}});
+}
+
+TEST(ReadSettings, IdleMinutesFifteenByDefaultNeverNegativeNorBeyondTheTickCount) {
+    struct Row {
+        const char* value;
+        std::int32_t minutes;
+    } rows[] = {{nullptr, 15}, {"5", 5}, {"0", 0}, {"-3", 0}, {"", 15}, {"ten", 15}, {"99999999", IDLE_MINUTES_MOST}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value ? row.value : "(absent)");
+        scripted::Desk desk;
+        desk.WriteSettings(SettingsWith("IdleMinutes", row.value));
+        Choices = {};
+        InFolder(desk, ReadIdleMinutesSetting);
+        EXPECT_EQ(Choices.idleMinutes, row.minutes);
+    }
+}
+
 TEST(ReadSettings, TextsWithDefaultsAndCapacities) {
     std::string tooLong(200, 'f');
     std::string straddling = std::string(142, 'e') + "\xC3\xA9";   // the accent would end at byte 144
@@ -130,7 +150,7 @@ TEST(ReadSettings, TextsWithDefaultsAndCapacities) {
 TEST(WriteSettings, SaveWritesEveryKeyInOrderAndReadsBack) {
     scripted::Desk desk;
     desk.WriteSettings("; kept\n");
-    Choices = {IDC_HHHH, IDC_12MIN, IDC_ON, IDC_YES, SLEEP_ASK};
+    Choices = {IDC_HHHH, IDC_12MIN, IDC_ON, IDC_YES, SLEEP_ASK, SLEEP_ASK, 15};
     Configured = {};
     std::strcpy(Configured.editorName, "vi");
     InFolder(desk, [] {
@@ -166,7 +186,7 @@ TEST(WriteSettings, SaveWritesEveryKeyInOrderAndReadsBack) {
 TEST(WriteSettings, ChoicesOutsideTheirGroupAreNotWritten) {
     scripted::Desk desk;
     desk.WriteSettings("[Hourvex]\nFormat=hh.h\n");
-    Choices = {IDC_NEVER, 0, IDC_HHMM, IDC_ON, SLEEP_ASK};
+    Choices = {IDC_NEVER, 0, IDC_HHMM, IDC_ON, SLEEP_ASK, SLEEP_ASK, 15};
     InFolder(desk, [] {
         WriteInitialStateSetting();
         WriteAutosaveSetting();

@@ -290,6 +290,16 @@ struct Desk::Impl final : platform::Presentation {
     int iconSize = 32;
     TEXTMETRIC font{16, 13, 3, 0, 0, 8, 16};
 
+    // The person, as the desktop tells of them, and the program's request to hear of them:
+    // the idle time watched for, and whether it has been reached since the last input.
+    bool reportsInput = false;
+    bool reportsLock = false;
+    std::int64_t lastInput = monotonic;
+    bool locked = false;
+    bool watching = false;
+    std::int64_t idleWatched = 0;
+    bool idleReached = false;
+
     std::deque<int> queuedAnswers;
     const Script* script = nullptr;
     std::size_t nextStep = 0;
@@ -335,7 +345,33 @@ struct Desk::Impl final : platform::Presentation {
         now = until;
     }
 
+    // As the X server's idle alarm: once when the input has been idle for the time watched.
+    bool IdleAlarmArmed() const { return watching && reportsInput && idleWatched > 0 && !idleReached; }
+
+    void Touch() {
+        lastInput = monotonic;
+        if (!idleReached) return;
+        idleReached = false;
+        if (watching) platform::InputStateChanged();
+    }
+
+    void SetLocked(bool lock) {
+        if (lock == locked) return;
+        locked = lock;
+        if (watching && reportsLock) platform::InputStateChanged();
+    }
+
     void MoveClock(std::int64_t due) {
+        if (IdleAlarmArmed()) {
+            const std::int64_t alarm = now + (lastInput + idleWatched - monotonic);
+            if (alarm <= advanceTarget && (due < 0 || alarm < due)) {
+                Pass(alarm);
+                idleReached = true;
+                platform::InputStateChanged();
+                if (now >= advanceTarget) advancing = false;
+                return;
+            }
+        }
         if (due >= 0 && due < advanceTarget) {
             Pass(due);
             return;
@@ -370,6 +406,13 @@ struct Desk::Impl final : platform::Presentation {
 
     std::int64_t NowMilliseconds() override { return now; }
     std::int64_t MonotonicMilliseconds() override { return monotonic; }
+
+    InputState LastInput() override { return InputState{reportsInput, lastInput, reportsLock, locked}; }
+    void WatchInput(bool watch, std::int64_t idleMilliseconds) override {
+        watching = watch;
+        idleWatched = idleMilliseconds;
+        idleReached = false;
+    }
 
     void WaitForInput(std::int64_t due) override {
         if (!running) {
@@ -478,6 +521,38 @@ struct Desk::Impl final : platform::Presentation {
     void Launched(const std::vector<std::string>& argv) override { launches.push_back(LaunchRecord{argv}); }
 };
 
+namespace {
+
+// A step that acts on the desk itself, which is the presentation during a run.
+Act OnDesk(std::function<void(Desk::Impl&)> change) {
+    return [change = std::move(change)](std::string& failure) {
+        auto* desk = dynamic_cast<Desk::Impl*>(platform::CurrentPresentation());
+        if (!desk) {
+            failure = "the desk is not the presentation";
+            return false;
+        }
+        change(*desk);
+        return true;
+    };
+}
+
+}  // namespace
+
+Script& Script::Input() {
+    steps_.push_back(Step{"Input()", OnDesk([](Desk::Impl& desk) { desk.Touch(); })});
+    return *this;
+}
+
+Script& Script::Lock() {
+    steps_.push_back(Step{"Lock()", OnDesk([](Desk::Impl& desk) { desk.SetLocked(true); })});
+    return *this;
+}
+
+Script& Script::Unlock() {
+    steps_.push_back(Step{"Unlock()", OnDesk([](Desk::Impl& desk) { desk.SetLocked(false); })});
+    return *this;
+}
+
 Desk::Desk() : impl_(std::make_unique<Impl>()) {
     std::string base = std::filesystem::temp_directory_path().string();
     std::string pattern = base + "/hourvex-desk-XXXXXX";
@@ -562,6 +637,10 @@ void Desk::SetScreenSize(int width, int height) {
 void Desk::SetFont(const TEXTMETRIC& metrics) { impl_->font = metrics; }
 void Desk::SetIconSize(int pixels) { impl_->iconSize = pixels; }
 void Desk::QueueAnswer(int answer) { impl_->queuedAnswers.push_back(answer); }
+void Desk::ReportPerson(bool inputTimes, bool lockState) {
+    impl_->reportsInput = inputTimes;
+    impl_->reportsLock = lockState;
+}
 
 int Desk::Run(const std::function<int()>& program, const Script& script) {
     Impl& d = *impl_;
@@ -570,6 +649,9 @@ int Desk::Run(const std::function<int()>& program, const Script& script) {
     d.advancing = false;
     d.failed = false;
     d.running = true;
+    // A new process has asked to hear of nobody yet.
+    d.watching = false;
+    d.idleReached = false;
     platform::UsePresentation(&d);
 
     char previous[PATH_MAX];

@@ -68,6 +68,11 @@ public:
     Script& CloseFromFrame(WindowFinder window);
     Script& EndSession();
     Script& SettingsChanged();
+    // The person touches the keyboard or the pointer, and locks or unlocks the session; what
+    // the program hears of them as the desktop tells it (Desk::ReportPerson).
+    Script& Input();
+    Script& Lock();
+    Script& Unlock();
     // Runs a check (or any action of the test) at this point of the run.
     Script& Then(std::function<void()> action);
 
@@ -133,6 +138,10 @@ public:
     void SetIconSize(int pixels);                   // 32 by default: the clock's client size
     // Answers the next message boxes as they open, in order, before any step.
     void QueueAnswer(int answer);
+    // What the desktop tells of the person (GetLastInputInfo): the time of the last input
+    // (Script::Input; the desk's creation until then) and whether the session is locked. By
+    // default neither, as on a desktop that cannot tell.
+    void ReportPerson(bool inputTimes, bool lockState);
 
     // ---- the run ----
     // Runs the program (WinMain through the entry point, or any function) on the script;
