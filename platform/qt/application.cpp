@@ -94,6 +94,7 @@ int RunClockOnDesktop(const char* programPath, const char* version, const char* 
         presentation.WatchTray();
         presentation.WatchSessionEnd();
         presentation.WatchSettingsFile();
+        presentation.WatchPerson();
     });
     platform::UsePresentation(&presentation);
     const int code = platform::RunWinMain(commandLine);

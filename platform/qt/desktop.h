@@ -394,6 +394,50 @@ private:
 };
 QString FileFingerprint(const QString& path);
 
+// ---- inputwatch.cpp: the person at the computer ------------------------------------------------
+
+// The desktop's last input from the X server's SYNC counter IDLETIME, and the session's lock
+// from logind (LockedHint of the session on the system bus) or from org.freedesktop.ScreenSaver
+// (GetActive on the session bus). Nothing is polled: two alarms on the counter (at the idle
+// time watched, and at the first input after it) and the buses' signals say when to look
+// again; the counter itself is read only when the program asks. Where the X server has no
+// SYNC, or the display is not X, no input times are told; where neither bus answers, no lock.
+class InputWatch : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
+public:
+    InputWatch();
+    ~InputWatch() override;
+    InputWatch(const InputWatch&) = delete;
+    InputWatch& operator=(const InputWatch&) = delete;
+    platform::Presentation::InputState State();
+    // Alarms for this idle time (0: none); watch false drops them and stops telling.
+    void Watch(bool watch, std::int64_t idleMilliseconds);
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+private slots:
+    void sessionPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
+    void screenSaverActiveChanged(bool active);
+private:
+    void findIdleCounter();
+    void setAlarms();
+    void dropAlarms();
+    void findLoginSession();
+    void watchLoginSession(const QString& path);
+    void readLockedHint();
+    void findScreenSaver();
+    void lockChanged();
+    void* connection_ = nullptr;    // the xcb connection, when the display is X
+    std::uint32_t idleCounter_ = 0;  // XCB_NONE: no IDLETIME
+    std::uint8_t alarmEvent_ = 0;    // the event code of an alarm's notice
+    std::uint32_t alarms_[2] = {0, 0};
+    bool watching_ = false;
+    std::int64_t idleWatched_ = 0;
+    QString sessionPath_;
+    bool sessionLockKnown_ = false;
+    bool sessionLocked_ = false;
+    bool saverKnown_ = false;
+    bool saverActive_ = false;
+};
+
 // ---- presentation.cpp: the presentation itself ----------------------------------------------
 
 // Where a shown top-level window lies on the screen as the X server has it: the window
@@ -420,6 +464,8 @@ public:
     void WatchTray();
     void WatchSessionEnd();
     void WatchSettingsFile();
+    // The person at the computer, told once the first window is up (GetLastInputInfo).
+    void WatchPerson();
     // Work that waits until the first window has gone to the X server (the first wait for
     // input): at once when that has happened.
     void AfterFirstMap(std::function<void()> work);
@@ -448,6 +494,8 @@ public:
     void ControlChanged(HWND dialog, int id) override;
     void CursorChanged(HCURSOR cursor, int showCount) override;
     void MoveRequested(HWND window) override;
+    InputState LastInput() override;
+    void WatchInput(bool watch, std::int64_t idleMilliseconds) override;
 
     // ---- what the views share ----
     // Loaded at the first use.
@@ -510,6 +558,10 @@ private:
     std::unique_ptr<TrayWatch> trayWatch_;
     std::unique_ptr<NotifierWatch> notifierWatch_;
     std::unique_ptr<SettingsWatch> settingsWatch_;
+    std::unique_ptr<InputWatch> inputWatch_;
+    // What the program asked for before the watch was made.
+    bool inputWanted_ = false;
+    std::int64_t idleWanted_ = 0;
 };
 
 // ---- application.cpp: the clock run on the desktop -----------------------------------------

@@ -158,6 +158,23 @@ void DesktopPresentation::WatchSettingsFile() {
     settingsWatch_ = std::make_unique<SettingsWatch>(platform::ProfilePath());
 }
 
+// The buses are asked only once the clock is on the screen, so they cost the start nothing.
+void DesktopPresentation::WatchPerson() {
+    if (inputWatch_) return;
+    inputWatch_ = std::make_unique<InputWatch>();
+    if (inputWanted_) inputWatch_->Watch(true, idleWanted_);
+}
+
+platform::Presentation::InputState DesktopPresentation::LastInput() {
+    return inputWatch_ ? inputWatch_->State() : InputState{};
+}
+
+void DesktopPresentation::WatchInput(bool watch, std::int64_t idleMilliseconds) {
+    inputWanted_ = watch;
+    idleWanted_ = idleMilliseconds;
+    if (inputWatch_) inputWatch_->Watch(watch, idleMilliseconds);
+}
+
 // ---- time and waiting --------------------------------------------------------------------------
 
 std::int64_t DesktopPresentation::NowMilliseconds() {
