@@ -1,4 +1,4 @@
-// helptext.cpp — the help text, one string per line at identifiers 100 to 252. An identifier
+// helptext.cpp — the help text, one string per line at identifiers 100 to 260. An identifier
 // without a string is an empty line, so the empty lines have no entry here. Every line stays
 // within 69 characters, which the help window shows whole. The lines that speak of Windows
 // are the program's own words from its first release and are kept as they were, except the
@@ -132,33 +132,41 @@ const StringResource HelpText[] = {
     {223, "asks whether to count that time in the session; Count counts it"},
     {224, "and Drop leaves it out, both without asking."},
 
-    {226, "WINDOWS RELEASES SUPPORTED"},
-    {227, "Hourvex runs under Windows 3.0 in real, standard,"},
-    {228, "and 386 enhanced modes."},
+    {226, "Idle Time is not in this dialog either. IdleMinutes=15 (the default;"},
+    {227, "0: off) in [Hourvex] makes 15 minutes without key or pointer input"},
+    {228, "time away while the clock runs, and so is a locked screen for any"},
+    {229, "time. When you come back, Ask, the default of IdleTime=Ask, Count or"},
+    {230, "Drop, asks whether to count it; Count counts it and Drop leaves it"},
+    {231, "out, both without asking. Time away is seen on an X desktop with the"},
+    {232, "SYNC extension, and a lock through logind or the screen saver."},
 
-    {230, "LIMITATIONS"},
-    {231, "Hourvex restarts on rolling over at 100 hours."},
+    {234, "WINDOWS RELEASES SUPPORTED"},
+    {235, "Hourvex runs under Windows 3.0 in real, standard,"},
+    {236, "and 386 enhanced modes."},
 
-    {233, "LEGAL"},
-    {234, "You use Hourvex at your own risk and take all responsibility."},
+    {238, "LIMITATIONS"},
+    {239, "Hourvex restarts on rolling over at 100 hours."},
 
-    {236, "TRADEMARKS"},
-    {237, "Windows is a trademark of Microsoft Corporation."},
-    {238, "386 is a trademark of Intel Corporation."},
+    {241, "LEGAL"},
+    {242, "You use Hourvex at your own risk and take all responsibility."},
 
-    {240, "DISTRIBUTION"},
-    {241, "Feel free to pass Hourvex on to anyone who would like to try it."},
-    {242, "Its README tells where its source and its issue tracker are."},
+    {244, "TRADEMARKS"},
+    {245, "Windows is a trademark of Microsoft Corporation."},
+    {246, "386 is a trademark of Intel Corporation."},
 
-    {244, "THE PITCH"},
-    {245, "If you find Hourvex useful, please contribute: not money, but"},
-    {246, "reports, ideas and code. You can reach the project through:"},
+    {248, "DISTRIBUTION"},
+    {249, "Feel free to pass Hourvex on to anyone who would like to try it."},
+    {250, "Its README tells where its source and its issue tracker are."},
 
-    {248, "    The Hourvex developers"},
-    {249, "    at the project's source repository (see its README)"},
-    {250, "    and its issue tracker"},
+    {252, "THE PITCH"},
+    {253, "If you find Hourvex useful, please contribute: not money, but"},
+    {254, "reports, ideas and code. You can reach the project through:"},
 
-    {252, COPYRIGHT_LINE},
+    {256, "    The Hourvex developers"},
+    {257, "    at the project's source repository (see its README)"},
+    {258, "    and its issue tracker"},
+
+    {260, COPYRIGHT_LINE},
 };
 
 const int HelpTextCount = sizeof HelpText / sizeof HelpText[0];

@@ -24,7 +24,7 @@ extern const DialogTemplate AboutTemplate;     // "ABOUT"
 
 // ---- helptext.cpp ---------------------------------------------------------------------------
 inline constexpr UINT HELP_FIRST_STRING = 100;
-inline constexpr int HELP_TEXT_LINES = 153;    // identifiers 100 to 252
+inline constexpr int HELP_TEXT_LINES = 161;    // identifiers 100 to 260
 inline constexpr int HELP_LINE_SIZE = 80;      // the buffer a line is loaded into
 extern const StringResource HelpText[];
 extern const int HelpTextCount;                // strings with text (the others are empty lines)

@@ -34,12 +34,12 @@ const KeptLine Headings[] = {
     {135, "INCREMENTAL LOG FILE"},
     {150, "SYSTEM MENU"},
     {184, "HOURVEX OPTIONS"},
-    {226, "WINDOWS RELEASES SUPPORTED"},
-    {230, "LIMITATIONS"},
-    {233, "LEGAL"},
-    {236, "TRADEMARKS"},
-    {240, "DISTRIBUTION"},
-    {244, "THE PITCH"},
+    {234, "WINDOWS RELEASES SUPPORTED"},
+    {238, "LIMITATIONS"},
+    {241, "LEGAL"},
+    {244, "TRADEMARKS"},
+    {248, "DISTRIBUTION"},
+    {252, "THE PITCH"},
 };
 
 const KeptLine Quoted[] = {
@@ -54,17 +54,17 @@ const KeptLine Quoted[] = {
     {210, "should spawn to edit or view the log. Notepad is the default."},
     {214, "The Save button writes the current Options menu settings"},
     {215, "to the WIN.INI file."},
-    {227, "Hourvex runs under Windows 3.0 in real, standard,"},
-    {228, "and 386 enhanced modes."},
-    {231, "Hourvex restarts on rolling over at 100 hours."},
+    {235, "Hourvex runs under Windows 3.0 in real, standard,"},
+    {236, "and 386 enhanced modes."},
+    {239, "Hourvex restarts on rolling over at 100 hours."},
 };
 
 TEST(HelpText, HasItsLinesAtExactlyTheIdentifiersThatHoldText) {
     const std::set<UINT> empty = {101, 109, 116, 126, 134, 144, 149, 153, 156, 158, 161,
                                   168, 171, 174, 179, 183, 186, 190, 193, 199, 203, 208,
-                                  213, 216, 219, 225, 229, 232, 235, 239, 243, 247, 251};
-    ASSERT_EQ(empty.size(), 33u);
-    EXPECT_EQ(HelpTextCount, HELP_TEXT_LINES - 33);
+                                  213, 216, 219, 225, 233, 237, 240, 243, 247, 251, 255, 259};
+    ASSERT_EQ(empty.size(), 34u);
+    EXPECT_EQ(HelpTextCount, HELP_TEXT_LINES - 34);
     UINT previous = 0;
     for (int i = 0; i < HelpTextCount; ++i) {
         const StringResource& line = HelpText[i];
@@ -114,12 +114,12 @@ TEST(HelpText, HeadingsStandAloneAfterAnEmptyLineAndQuotedLinesAreExact) {
         EXPECT_STREQ(HelpLine(line.id), line.text);
     }
     EXPECT_STREQ(HelpLine(100), "              HOURVEX");
-    EXPECT_STREQ(HelpLine(252), COPYRIGHT_LINE);
+    EXPECT_STREQ(HelpLine(260), COPYRIGHT_LINE);
     for (UINT id = 122; id <= 125; ++id) {
         const std::string number = "   " + std::to_string(id - 121) + ") ";
         EXPECT_EQ(std::string(HelpLine(id)).substr(0, number.size()), number) << id;
     }
-    for (UINT id = 248; id <= 250; ++id) {
+    for (UINT id = 256; id <= 258; ++id) {
         const std::string text = HelpLine(id);
         EXPECT_EQ(text.substr(0, 4), "    ") << id;
         EXPECT_NE(text[4], ' ') << id;
@@ -129,7 +129,7 @@ TEST(HelpText, HeadingsStandAloneAfterAnEmptyLineAndQuotedLinesAreExact) {
 TEST(HelpText, LoadsThroughTheResourceTableLineByLine) {
     platform::UseResources(ProgramResources);
     char line[HELP_LINE_SIZE];
-    EXPECT_EQ(LoadString(nullptr, 252, line, sizeof line), static_cast<int>(std::strlen(COPYRIGHT_LINE)));
+    EXPECT_EQ(LoadString(nullptr, 260, line, sizeof line), static_cast<int>(std::strlen(COPYRIGHT_LINE)));
     EXPECT_STREQ(line, COPYRIGHT_LINE);
     EXPECT_EQ(LoadString(nullptr, 101, line, sizeof line), 0);
     EXPECT_STREQ(line, "");
