@@ -8,7 +8,7 @@ build="${HOURVEX_BUILD:-$top/build}"
 run_packages=(cmake ninja-build g++ qt6-base-dev libxcb-sync-dev)
 test_packages=(libgtest-dev libgmock-dev
                xvfb xdotool imagemagick trayer faketime twm xfwm4 dbus-daemon x11-utils procps python3
-               python3-dbus xfce4-panel
+               python3-dbus python3-gi xfce4-panel
                clang libclang-rt-dev locales
                dpkg-dev lintian appstream desktop-file-utils mandoc)
 package_packages=(dpkg-dev)
