@@ -97,7 +97,8 @@ public:
 
     // What the desktop tells of the person at the computer (GetLastInputInfo): the monotonic
     // moment of the last keyboard or pointer input, and whether the session is locked. The
-    // default tells neither.
+    // default tells neither. One that learns of input only by the idle time watched may tell
+    // an input less than that long ago as now.
     struct InputState {
         bool inputKnown = false;
         std::int64_t lastInput = 0;   // MonotonicMilliseconds() at the last input

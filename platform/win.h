@@ -466,7 +466,9 @@ struct LASTINPUTINFO {
     BOOL fLocked;   // the desktop session is locked (its screen locker is up)
 };
 // What the desktop tells of its input and its lock. Where it tells no input times, dwTime is
-// now (no idleness is ever seen); where it tells no lock, fLocked is FALSE. FALSE, with info
+// now (no idleness is ever seen); where it tells them only by the idle time NotifyLastInput
+// watches, an input less than that long ago reads as now; where it tells no lock, fLocked is
+// FALSE. FALSE, with info
 // untouched, when it tells neither (away from the desk cannot be seen), for a NULL info or a
 // wrong cbSize.
 BOOL GetLastInputInfo(LASTINPUTINFO* info);

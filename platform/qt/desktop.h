@@ -399,9 +399,10 @@ QString FileFingerprint(const QString& path);
 // The desktop's last input from the X server's SYNC counter IDLETIME, and the session's lock
 // from logind (LockedHint of the session on the system bus) or from org.freedesktop.ScreenSaver
 // (GetActive on the session bus). Nothing is polled: two alarms on the counter (at the idle
-// time watched, and at the first input after it) and the buses' signals say when to look
-// again; the counter itself is read only when the program asks. Where the X server has no
-// SYNC, or the display is not X, no input times are told; where neither bus answers, no lock.
+// time watched, and at the first input after it) and the buses' signals tell every change,
+// and the counter itself is read once, as the alarms are set. An input less than the idle
+// time watched ago is told as now. Where the X server has no SYNC, or the display is not X,
+// or no idle time is watched, no input times are told; where neither bus answers, no lock.
 class InputWatch : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -429,6 +430,9 @@ private:
     std::uint32_t idleCounter_ = 0;  // XCB_NONE: no IDLETIME
     std::uint8_t alarmEvent_ = 0;    // the event code of an alarm's notice
     std::uint32_t alarms_[2] = {0, 0};
+    // Idle for the time watched since the monotonic moment idleInput_, as the alarms tell.
+    bool idle_ = false;
+    std::int64_t idleInput_ = 0;
     bool watching_ = false;
     std::int64_t idleWatched_ = 0;
     QString sessionPath_;

@@ -127,16 +127,12 @@ platform::Presentation::InputState InputWatch::State() {
     platform::Presentation::InputState state;
     state.lockKnown = sessionLockKnown_ || saverKnown_;
     state.locked = (sessionLockKnown_ && sessionLocked_) || (saverKnown_ && saverActive_);
-    xcb_connection_t* connection = XConnectionOf(connection_);
-    if (idleCounter_ == XCB_NONE || connection == nullptr) return state;
-    // The counter counts the milliseconds since the last input on the server's own monotonic
-    // clock: one round trip, made only when the program looks.
-    xcb_sync_query_counter_reply_t* reply =
-        xcb_sync_query_counter_reply(connection, xcb_sync_query_counter(connection, idleCounter_), nullptr);
-    if (reply == nullptr) return state;
+    // The counter is never polled: without the alarms nothing is told of input.
+    if (alarms_[0] == 0) return state;
     state.inputKnown = true;
-    state.lastInput = MonotonicNow() - std::max<std::int64_t>(ValueOf(reply->counter_value), 0);
-    std::free(reply);
+    // Until the idle alarm, all that is known is that the last input came less than the idle
+    // time watched ago, which reads as now; the alarm tells the moment itself.
+    state.lastInput = idle_ ? idleInput_ : MonotonicNow();
     return state;
 }
 
@@ -168,7 +164,16 @@ void InputWatch::setAlarms() {
                                       XCB_SYNC_CA_TEST_TYPE | XCB_SYNC_CA_DELTA | XCB_SYNC_CA_EVENTS,
                                   &values);
     }
-    xcb_flush(connection);
+    // A transition alarm says nothing of a stretch that had begun before it was set: the
+    // counter is read this once.
+    idle_ = false;
+    xcb_sync_query_counter_reply_t* reply =
+        xcb_sync_query_counter_reply(connection, xcb_sync_query_counter(connection, idleCounter_), nullptr);
+    if (reply == nullptr) return;
+    const std::int64_t idleFor = std::max<std::int64_t>(ValueOf(reply->counter_value), 0);
+    std::free(reply);
+    idle_ = idleFor >= idleWatched_;
+    idleInput_ = MonotonicNow() - idleFor;
 }
 
 void InputWatch::dropAlarms() {
@@ -186,6 +191,9 @@ bool InputWatch::nativeEventFilter(const QByteArray& eventType, void* message, q
     if ((event->response_type & 0x7F) != alarmEvent_) return false;
     const auto* notice = reinterpret_cast<const xcb_sync_alarm_notify_event_t*>(event);
     if (notice->alarm != alarms_[0] && notice->alarm != alarms_[1]) return false;
+    // The counter's value as the alarm fired: the idle time, so the last input's moment.
+    idle_ = notice->alarm == alarms_[0];
+    idleInput_ = MonotonicNow() - std::max<std::int64_t>(ValueOf(notice->counter_value), 0);
     platform::InputStateChanged();
     return true;
 }
