@@ -89,12 +89,16 @@ void MakeIncrementalName() {
     std::memcpy(Names.incrementalName + keep, ending, endingLength + 1);
 }
 
+int FormatIncrementalLine(char* line, int size, const char* date, const char* time, const char* elapsed) {
+    return wsnprintf(line, size, "%s\t%s\t%s\r\n", date, time, elapsed);
+}
+
 int WriteIncrementalLog() {
     char date[SESSION_TEXT_SIZE], time[SESSION_TEXT_SIZE], elapsed[SESSION_TEXT_SIZE];
     FormatStartStamp(date, time, &Clock.startStamp);
     FormatElapsed(elapsed);
     char line[LOG_LINE_SIZE];
-    int length = wsnprintf(line, sizeof line, "%s\t%s\t%s\r\n", date, time, elapsed);
+    int length = FormatIncrementalLine(line, sizeof line, date, time, elapsed);
 
     // Beside the file and renamed over it, so a crash or a full disk leaves either the old line
     // or the new one, never a part of one. The one fixed temporary name means a crash leaves
@@ -149,9 +153,9 @@ int AppendLogLine(HWND window, const char* date, const char* time, const char* e
     return 1;
 }
 
-IncrementalRead ReadIncrementalLog(IncrementalEntry* entry) {
+IncrementalRead ReadIncrementalLog(IncrementalEntry* entry, const char* name) {
     OFSTRUCT info;
-    HFILE file = OpenFile(Names.incrementalName, &info, OF_READ);
+    HFILE file = OpenFile(name ? name : Names.incrementalName, &info, OF_READ);
     if (file == HFILE_ERROR) return IncrementalRead::Absent;
     char text[INCREMENTAL_READ_BYTES + 1];
     int count = _lread(file, text, INCREMENTAL_READ_BYTES);
@@ -275,7 +279,12 @@ std::vector<std::string> ReadRecentComments(const char* logName, int lines) {
     return comments;
 }
 
-void DeleteIncrementalLog() {
+void DeleteIncrementalLog(const char* name) {
+    // The reserved entry is written in place: it has no temporary.
+    if (name) {
+        crt::remove(name);
+        return;
+    }
     crt::remove(Names.incrementalName);
     // A temporary left by a crash during a write would otherwise outlive the session.
     char temporary[TEMPORARY_NAME_SIZE];
@@ -283,16 +292,17 @@ void DeleteIncrementalLog() {
     crt::remove(temporary);
 }
 
-void DeleteLoggedIncrementalLog(HWND window) {
-    DeleteIncrementalLog();
+void DeleteLoggedIncrementalLog(HWND window, const char* name) {
+    DeleteIncrementalLog(name);
+    if (!name) name = Names.incrementalName;
     // A folder that has turned read-only keeps the file: untold, the next start would offer
     // to merge, as if lost, time that is in the log already.
     crt::stat_t left;
-    if (crt::stat(Names.incrementalName, &left) != 0) return;
-    char text[INCREMENTAL_NAME_SIZE + 128];
+    if (crt::stat(name, &left) != 0) return;
+    char text[RESERVED_NAME_SIZE + 128];
     wsnprintf(text, sizeof text,
               "The session is logged, but Intermediate Lock File \"%s\" can't be deleted. Don't merge it "
               "at the next start.",
-              Names.incrementalName);
+              name);
     MessageBox(window, text, nullptr, MB_ICONEXCLAMATION);
 }

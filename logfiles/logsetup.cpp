@@ -69,6 +69,11 @@ int CheckLogFile(HWND window, char* buffer, int size) {
     return 1;
 }
 
+// Offers the entry of the incremental log file, or of the file `name` written the same way:
+// 0, or -1 when the program must end with the entry kept. An entry of the session that
+// `newer` holds too (an earlier save of it) is deleted unasked.
+int RecoverEntry(HWND window, char* buffer, int bufferSize, const char* name, const IncrementalEntry* newer);
+
 const char* BaseName(const char* name) {
     if (const char* slash = std::strrchr(name, '\\')) return slash + 1;
     if (const char* slash = std::strrchr(name, '/')) return slash + 1;
@@ -97,6 +102,7 @@ int OpenLogAtStart(HWND window) {
         SetLogInUse(false);
         return -1;
     }
+    ReserveEntryRoom();
 
     wsnprintf(buffer, sizeof buffer, "%s -- %s", PROGRAM_NAME, BaseName(Names.logName));
     SetWindowText(window, buffer);
@@ -118,8 +124,27 @@ int RecoverIncrementalLog(HWND window, char* buffer, int bufferSize) {
     }
     if (logLock < 0 || incrementalLock < 0)
         ShowError(window, "Hourvex can't make sure that no other Hourvex uses this log file.");
+    // A session that ended with the desktop session on a full disk waits in the reserved
+    // entry; an incremental log file that the end could not delete holds an older save of it.
+    MakeReservedName();
+    IncrementalEntry reserved;
+    const bool held = ReservedEntryHeld() &&
+                      ReadIncrementalLog(&reserved, Names.reservedName) == IncrementalRead::Found;
+    if (RecoverEntry(window, buffer, bufferSize, nullptr, held ? &reserved : nullptr) == -1) return -1;
+    if (ReservedEntryHeld() && RecoverEntry(window, buffer, bufferSize, Names.reservedName, nullptr) == -1)
+        return -1;
+    return 0;
+}
+
+namespace {
+
+bool SameSession(const IncrementalEntry& a, const IncrementalEntry& b) {
+    return std::strcmp(a.date, b.date) == 0 && std::strcmp(a.time, b.time) == 0;
+}
+
+int RecoverEntry(HWND window, char* buffer, int bufferSize, const char* name, const IncrementalEntry* newer) {
     IncrementalEntry entry;
-    switch (ReadIncrementalLog(&entry)) {
+    switch (ReadIncrementalLog(&entry, name)) {
     case IncrementalRead::Absent:
         return 0;
     case IncrementalRead::Corrupted:
@@ -127,13 +152,17 @@ int RecoverIncrementalLog(HWND window, char* buffer, int bufferSize) {
                   "A corrupted incremental log entry from a previous session was found. The session "
                   "apparently ended abruptly before the log entry could be saved. You may wish to edit "
                   "your log file to reflect the missing time.");
-        DeleteIncrementalLog();
+        DeleteIncrementalLog(name);
         return 0;
     case IncrementalRead::Found:
         break;
     }
     if (LogEndsWithEntry(entry)) {
-        DeleteLoggedIncrementalLog(window);
+        DeleteLoggedIncrementalLog(window, name);
+        return 0;
+    }
+    if (newer && SameSession(entry, *newer)) {
+        DeleteIncrementalLog(name);
         return 0;
     }
 
@@ -144,19 +173,22 @@ int RecoverIncrementalLog(HWND window, char* buffer, int bufferSize) {
               entry.date, entry.time, entry.elapsed);
     switch (AskYesNoCancel(window, buffer, "Notice")) {
     case IDYES:
+        EmptyComment();   // nothing of an entry merged before this one
         if (Choices.promptChoice == IDC_YES)
             AskLogComment(window, entry.date, entry.time, entry.elapsed,
                           ReadRecentComments(Names.logName, RECENT_COMMENT_LINES));
         // A line that could not be saved keeps its entry for the next start, and this run
         // ends, rather than let the new session's first autosave overwrite it.
         if (!AppendLogLine(window, entry.date, entry.time, entry.elapsed, CommentDialog.comment)) return -1;
-        DeleteLoggedIncrementalLog(window);
+        DeleteLoggedIncrementalLog(window, name);
         return 0;
     case IDNO:
-        DeleteIncrementalLog();
+        DeleteIncrementalLog(name);
         return 0;
     default:
         // Cancel chose neither to merge nor to drop the entry: it stays for the next start.
         return -1;
     }
 }
+
+}  // namespace

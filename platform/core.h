@@ -178,6 +178,8 @@ struct CoreState {
     // NotifyLastInput's request: where its message goes (NULL: nowhere) and which it is.
     HWND inputWindow = nullptr;
     UINT inputMessage = 0;
+    // The desktop session has ended: nobody is left to answer a message box.
+    bool sessionEnded = false;
 };
 
 // What stays installed across ResetPlatformState.
@@ -271,6 +273,12 @@ std::string LastComponentOf(const std::string& path);
 // format.cpp
 // Whether text begins with prefix, the letters A to Z folded as strcmpi folds them.
 bool StartsWithFolded(std::string_view text, std::string_view prefix);
+
+// reserved.cpp
+// $HOME, else the user's home folder from the password database, else ".".
+std::string HomeFolder();
+// Makes the folder and every missing one above it (mode 0700); true when it is a folder.
+bool MakeFolders(const std::string& folder);
 
 // profile.cpp
 // The profile calls over the settings file's text in memory: GetProfileString, GetProfileInt

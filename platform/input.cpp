@@ -77,8 +77,20 @@ bool CloseFromFrame(HWND window) {
 void EndSession() {
     // A box waits for a person who is leaving: it closes at once, so the request reaches the
     // program's windows whatever question was open.
+    State().sessionEnded = true;
     DismissMessageBoxes();
     PostToTopLevel(WM_QUERYENDSESSION);
+}
+
+void EndSessionAtOnce() {
+    State().sessionEnded = true;
+    DismissMessageBoxes();
+    // Sent, not posted: the loops that would deliver a posted message never run again.
+    for (HWND window : std::vector<HWND>(State().creationOrder)) {
+        WindowRecord* w = FindWindow(window);
+        if (w && !w->isDialog) SendMessage(window, WM_ENDSESSION, TRUE, 0);
+    }
+    ReleaseSessionLocks();
 }
 
 void SettingsChanged() { PostToTopLevel(WM_WININICHANGE); }

@@ -65,6 +65,9 @@ using namespace platform::core;
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     CoreState& s = State();
+    // Once the desktop session has ended, a box would hold up a program that the session
+    // manager kills for the delay (or whose display is gone): it answers as dismissed, unseen.
+    if (s.sessionEnded) return DismissedAnswer(style);
     if (!FindWindow(owner)) owner = nullptr;
     MessageBoxRecord box;
     box.info.serial = ++s.boxSerial;

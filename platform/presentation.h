@@ -237,9 +237,17 @@ bool DoubleClickIcon(HWND window);
 // The window manager's close or Alt+F4: WM_SYSCOMMAND SC_CLOSE (refused while disabled).
 bool CloseFromFrame(HWND window);
 // The desktop session ends: every open message box closes as dismissed (Cancel where it has
-// one, else No or OK), then WM_QUERYENDSESSION is posted to every top-level window. Each
-// request does both, however many arrive; what an open dialog does is the program's choice.
+// one, else No or OK), and so does every box opened from now on, at once and unseen; then
+// WM_QUERYENDSESSION is posted to every top-level window. Each request does both, however
+// many arrive; what an open dialog does is the program's choice.
 void EndSession();
+// The desktop is gone at once (the connection to the display broke): nothing can be shown or
+// asked any more. Every open message box closes as dismissed, later ones answer as dismissed
+// unseen, WM_ENDSESSION (wParam TRUE) is sent to every top-level window, so that each saves
+// its work within that message, and the locks are let go. The caller ends the process as
+// soon as this returns: nothing the program left waiting on its stack (an open dialog's
+// loop, say) may run again.
+void EndSessionAtOnce();
 // The settings file changed on disk: WM_WININICHANGE posted to every top-level window.
 void SettingsChanged();
 // The input went idle for the watched time, came back after it, or the session was locked or

@@ -189,18 +189,6 @@ ReadOutcome ReadProfileFile(const std::string& path, std::string& bytes) {
     return ReadOutcome::Read;
 }
 
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    std::vector<char> scratch(16384);
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, scratch.data(), scratch.size(), &found) == 0 && found &&
-        found->pw_dir)
-        return found->pw_dir;
-    return ".";
-}
-
 // The value as a line of the file holds it, so that it reads back exactly: blanks at its
 // ends, or a double quote at its start, would otherwise be taken as the file's layout.
 std::string EncodeValue(std::string_view value) {
@@ -209,17 +197,6 @@ std::string EncodeValue(std::string_view value) {
 }
 
 bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
-
-bool MakeFolders(const std::string& folder) {
-    struct ::stat status {};
-    if (::stat(folder.c_str(), &status) == 0) return S_ISDIR(status.st_mode);
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        std::string prefix = folder.substr(0, slash);
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) break;
-    }
-    return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
 
 // The target holds either all of the old bytes or all of the new ones, and keeps its mode.
 bool ReplaceFile(const std::string& path, const std::string& bytes, const struct ::stat* previous) {
@@ -259,7 +236,7 @@ std::string ProfilePath() {
     if (explicitPath && *explicitPath) return explicitPath;
     const char* config = std::getenv("XDG_CONFIG_HOME");
     // A relative XDG_CONFIG_HOME is to be ignored, as the base directory rules say.
-    std::string base = config && config[0] == '/' ? std::string(config) : HomeFolder() + "/.config";
+    std::string base = config && config[0] == '/' ? std::string(config) : core::HomeFolder() + "/.config";
     return base + "/hourvex/win.ini";
 }
 
@@ -369,7 +346,7 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
     if (outcome == ReadOutcome::Failed) return FALSE;
     struct ::stat previous {};
     bool existed = outcome == ReadOutcome::Read && ::stat(path.c_str(), &previous) == 0;
-    if (!existed && !MakeFolders(platform::core::FolderOf(path))) return FALSE;
+    if (!existed && !platform::core::MakeFolders(platform::core::FolderOf(path))) return FALSE;
     // Lines kept from a file of another encoding would make a file of two; a write, which
     // only the person's own Save asks for, replaces it by a text file.
     if (IsForeignText(bytes)) bytes.clear();

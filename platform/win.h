@@ -518,7 +518,8 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
 // "Error") and style, disabling its owner while open. Runs the ordinary message loop, so
 // timers keep firing. Returns IDOK, IDYES, IDNO or IDCANCEL. A box whose loop meets WM_QUIT
 // before an answer closes as its Cancel (IDNO for Yes/No, IDOK for OK), and the quit goes on
-// to the loop outside.
+// to the loop outside. Once the desktop session has ended, a box is not shown and returns
+// that answer at once.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 
 // A procedure instance is the procedure itself here; kept for the calls' shape. Make returns
@@ -761,6 +762,27 @@ int _lchsize(HFILE file, LONGLONG length);
 // a holder of its own), -1 when the name's locks could not be made (no such folder, no usable
 // runtime folder); what could be taken is then held all the same.
 int LockFileForSession(LPCSTR name, BOOL asTheFile = FALSE);
+
+// ---------------------------------------------------------------------------------------------
+// Reserved files: room taken on the disk in advance, for what must be saved when it is full
+// ---------------------------------------------------------------------------------------------
+
+// The name of the reserved file that belongs to the existing file `name`, in the program's
+// state folder: $XDG_STATE_HOME/hourvex (an absolute XDG_STATE_HOME only), else
+// ~/.local/state/hourvex, made when missing and used only while it is the user's own and no
+// symbolic link (its mode is made 0700). Every name of one file (a link, a relative name)
+// gives the same reserved file, every other file another. Copies it into buffer; returns its
+// length, or 0 (an empty text) when no state folder can be had or the name does not fit.
+int GetReservedFileName(LPCSTR name, LPSTR buffer, int size);
+// Makes the file `name` (created with mode 0600 when missing, never through a symbolic link)
+// hold exactly count zero bytes, written and flushed, so that a later WriteReservedFile of
+// up to count bytes needs no room the disk may no longer have. 0 or -1.
+int ReserveFile(LPCSTR name, UINT count);
+// Writes count bytes over the start of the existing file `name`, in place, and flushes them:
+// within a file that ReserveFile made at least that long no new block is needed (on a file
+// system that writes in place). -1 when the file is missing, no regular file, shorter than
+// count (ENOSPC), or the write fails.
+int WriteReservedFile(LPCSTR name, const void* bytes, UINT count);
 
 // ---------------------------------------------------------------------------------------------
 // Program launch

@@ -67,13 +67,34 @@ void OnPaint(HWND window) {
 // WM_CLOSE and the end of the desktop session. Every request is acted on: with nothing open
 // it starts the closing entry; during an entry or the set-up it closes the comment dialog as
 // Save (what was typed so far is kept) and the program ends once that work is done.
-void OnEndRequest(HWND window) {
+void OnEndRequest(HWND window, bool endOfSession) {
+    // Known before the entry is written, which then has no time to wait for space to be
+    // freed on a full disk.
+    if (endOfSession) Program.endRequested = true;
     if (Program.writingEntry || Program.settingUp) {
         Program.endRequested = true;
         SaveOpenComment();
         return;
     }
     CloseSession(window, Choices.promptChoice == IDC_YES, false);
+}
+
+// The desktop is gone at once: nothing can be asked or shown any more, and the process ends
+// when this returns, so whatever waits on the stack (an open dialog) never finishes. The
+// session is logged without a comment, or the entry being written with what was typed so far.
+void OnSessionEnded(HWND window) {
+    Program.endRequested = true;
+    if (Program.settingUp) {
+        // No session has begun; a leftover entry being offered stays for the next start.
+    } else if (Program.writingEntry) {
+        if (Closing.open && !Closing.logged) {
+            SaveOpenComment();
+            SaveClosingEntry(window);
+        }
+    } else {
+        CloseSession(window, false, false);
+    }
+    ReleaseReservedEntry();
 }
 
 void OnTimer(HWND window) {
@@ -151,11 +172,14 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         OnPaint(window);
         return 0;
     case WM_CLOSE:
-        OnEndRequest(window);
+        OnEndRequest(window, false);
         return 0;
     case WM_QUERYENDSESSION:
-        OnEndRequest(window);
+        OnEndRequest(window, true);
         return 1;
+    case WM_ENDSESSION:
+        if (wParam) OnSessionEnded(window);
+        return 0;
     case WM_QUERYOPEN:
         return 0;   // the icon is never opened into a normal window
     case WM_WININICHANGE:
@@ -239,11 +263,10 @@ void SaveSessionNow(HWND window) {
 }
 
 int WriteSessionLog(HWND window, bool askComment) {
-    char date[SESSION_TEXT_SIZE];
-    char time[SESSION_TEXT_SIZE];
-    char elapsed[SESSION_TEXT_SIZE];
-    FormatStartStamp(date, time, &Clock.startStamp);
-    FormatElapsed(elapsed);
+    Closing = {};
+    FormatStartStamp(Closing.date, Closing.time, &Clock.startStamp);
+    FormatElapsed(Closing.elapsed);
+    Closing.open = true;
     EmptyComment();
     // The incremental log file takes the line's very texts first: a crash while the comment is
     // asked (which may take hours) leaves the session to merge, and one between the append and
@@ -252,22 +275,35 @@ int WriteSessionLog(HWND window, bool askComment) {
     // if it does not, the save after it tells.
     if (askComment) {
         if (!Clock.incrementalBroken) SaveIncrementalLog(window);
-        AskLogComment(window, date, time, elapsed, ReadRecentComments(Names.logName, RECENT_COMMENT_LINES));
+        AskLogComment(window, Closing.date, Closing.time, Closing.elapsed, ReadRecentComments(Names.logName, RECENT_COMMENT_LINES));
     } else if (!Clock.incrementalBroken) {
         WriteIncrementalLog();
     }
-    if (!AppendLogLine(window, date, time, elapsed, CommentDialog.comment)) {
-        // The line is not on the disk: the incremental log file keeps the session, so the
-        // next start (or the next close) offers it again.
-        SaveIncrementalLog(window);
-        return 0;
+    const int saved = SaveClosingEntry(window);
+    Closing.open = false;
+    return saved;
+}
+
+int SaveClosingEntry(HWND window) {
+    if (AppendLogLine(window, Closing.date, Closing.time, Closing.elapsed, CommentDialog.comment)) {
+        Closing.logged = true;
+        DeleteLoggedIncrementalLog(window);
+        return 1;
     }
-    DeleteLoggedIncrementalLog(window);
-    return 1;
+    // The line is not on the disk: the incremental log file keeps the session, so the next
+    // start (or the next close) offers it again.
+    if (WriteIncrementalLog() == 0) return 0;
+    // The end of the desktop session cannot wait for space to be freed: the room taken at
+    // start takes the entry, and an older save of the session must not be offered beside it.
+    if (!EndOfSessionRequested(window) || WriteReservedEntry(Closing.date, Closing.time, Closing.elapsed) != 0)
+        return -1;
+    DeleteIncrementalLog();
+    return 0;
 }
 
 void ReleaseClockResources(HWND window) {
     EndClock(window);
+    ReleaseReservedEntry();
     if (Program.clockBackground) {
         DeleteObject(Program.clockBackground);
         Program.clockBackground = nullptr;

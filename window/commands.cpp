@@ -22,6 +22,17 @@ void ResumeSession(HWND window, const ClockMoment& closedAt) {
     InvalidateRect(window, nullptr, TRUE);
 }
 
+// Neither the line nor the incremental log file could be written: the session goes on as it
+// was before the command, every second kept, until the user has freed some space.
+void KeepSessionNotSaved(HWND window, const ClockMoment& closedAt, bool wasRunning) {
+    if (wasRunning) ResumeSession(window, closedAt);
+    char text[LOG_NAME_SIZE + 96];
+    wsnprintf(text, sizeof text,
+              "Can't save the session: the disk holding %s is full. Free some space and close again.",
+              Names.logName);
+    MessageBox(window, text, nullptr, MB_ICONEXCLAMATION);
+}
+
 void BeginNewSession(HWND window, const ClockMoment& closedAt) {
     RestartClock(window, closedAt);
     if (!Clock.running) return;   // the timer warning has been shown; marks and face stay
@@ -61,17 +72,20 @@ void CloseSession(HWND window, bool askComment, bool restart) {
     // The entry includes every second up to now; the next session starts from here, so no
     // second falls between the two, however long the comment takes.
     const ClockMoment closedAt = CurrentMoment();
+    const bool wasRunning = Clock.running != 0;
     StopClock(window);
     // Unseen time the entry meets is counted, as the calendar says, and no question about it
     // outlives the session.
     KeepUnseenTime();
     ShowRunningMarks(false);
     InvalidateRect(window, nullptr, TRUE);   // red while the entry is written
-    const bool saved = Clock.logInUse ? WriteSessionLog(window, askComment) != 0 : true;
+    const int saved = Clock.logInUse ? WriteSessionLog(window, askComment) : 1;
     Program.writingEntry = false;
-    if (!restart || EndOfSessionRequested(window)) {
+    if (saved < 0 && !EndOfSessionRequested(window)) {
+        KeepSessionNotSaved(window, closedAt, wasRunning);
+    } else if (!restart || EndOfSessionRequested(window)) {
         DestroyWindow(window);
-    } else if (saved) {
+    } else if (saved > 0) {
         BeginNewSession(window, closedAt);
     } else {
         ResumeSession(window, closedAt);

@@ -5,6 +5,7 @@
 
 #include "platform/win.h"
 #include "program/program.h"
+#include "timing/timing.h"
 
 // ---- winmain.cpp: start-up and the objects kept for the run ---------------------------------
 
@@ -29,6 +30,18 @@ struct ProgramObjects {
 };
 extern ProgramObjects Program;
 
+// The closing entry being written: its texts, made once at its start, and whether its line
+// is in the log. A desktop that is gone at once saves it from here, since the code that
+// writes it, waiting in the comment dialog, never runs again.
+struct ClosingEntry {
+    bool open;
+    bool logged;
+    char date[SESSION_TEXT_SIZE];
+    char time[SESSION_TEXT_SIZE];
+    char elapsed[SESSION_TEXT_SIZE];
+};
+extern ClosingEntry Closing;
+
 // Rebuilds the system menu into the command menu.
 void BuildSystemMenu(HWND window);
 // Every program-wide record as at process start; the tests run WinMain many times.
@@ -43,9 +56,12 @@ inline constexpr UINT WM_AWAYNOTICE = WM_USER + 1;
 // The desktop session has asked the program to end: noted during an entry or the set-up, or
 // still waiting in the queue (a question closed for it returned first).
 bool EndOfSessionRequested(HWND window);
-// The closing log entry; 1 when its line was saved, 0 when it was not (the incremental log
-// file then holds the session).
+// The closing log entry; 1 when its line was saved, 0 when it was not but the session is kept
+// for the next start (in the incremental log file, or at the end of the desktop session in
+// the reserved entry), -1 when nothing of it could be saved.
 int WriteSessionLog(HWND window, bool askComment);
+// The closing entry's line, else the session kept for the next start; as WriteSessionLog.
+int SaveClosingEntry(HWND window);
 void ReleaseClockResources(HWND window);
 // Rewrites the incremental log file; on failure the message, and no more autosaves or saves
 // on Stop for the rest of the run.
@@ -66,7 +82,9 @@ void CloseOrRestartCommand(HWND window, WPARAM command);
 // The closing entry, the one way a session ends: stops the clock, logs the session (asking
 // for a comment when askComment), then destroys the window, or with restart begins the next
 // session at the moment this one was closed. A restart that meets the end of the desktop
-// session closes instead. Does nothing while another entry is written or the set-up runs.
+// session closes instead. A session of which nothing could be saved goes on as it was before
+// the command, and the user is told, unless the desktop session ends. Does nothing while
+// another entry is written or the set-up runs.
 void CloseSession(HWND window, bool askComment, bool restart);
 void EditLogCommand(HWND window);
 

@@ -15,6 +15,7 @@
 #include "timing/timing.h"
 
 ProgramObjects Program;
+ClosingEntry Closing;
 
 namespace {
 
@@ -111,6 +112,7 @@ void BuildSystemMenu(HWND window) {
 
 void ResetProgramState() {
     Program = {};
+    Closing = {};
     Face = {};
     ResetInstance();
     ResetTimingRecords();

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -39,11 +41,18 @@ std::string MergeQuestion(const std::string& elapsed) {
            elapsed + " hours. Merge with current log file ?";
 }
 
+constexpr const char* SESSION_NOT_SAVED =
+    "Can't save the session: the disk holding disk/WORK.LOG is full. Free some space and close again.";
+
 struct CloseOnFullDisk {
     const char* name;
     const char* command;
-    std::function<void(Script&)> close;   // the close, with the answers to what it shows
+    std::function<void(Script&)> before;   // at 00:05, before the disk fills
+    const char* kept;                       // the elapsed text of the entry saved before
+    std::function<void(Script&)> close;    // the close, with the answers to what it shows
     std::vector<std::string> boxes;
+    std::function<void(Script&)> closeAgain;   // once space is freed
+    std::string logged;                     // the line the second close saves
 };
 
 void PrintTo(const CloseOnFullDisk& c, std::ostream* out) { *out << c.name; }
@@ -51,53 +60,106 @@ void PrintTo(const CloseOnFullDisk& c, std::ostream* out) { *out << c.name; }
 class FullDisk : public testing::TestWithParam<CloseOnFullDisk> {};
 
 // The autosaves at 00:01 and 00:04 fit; the disk fills before the close at 00:05, so neither
-// the log line nor a newer incremental log file can be written.
-TEST_P(FullDisk, TheLastAutosaveWaitsForTheNextStartAndIsMergedThen) {
+// the log line nor a newer incremental log file can be written: the close is refused and the
+// clock goes on as it was, every second kept. Once space is freed, closing again saves the
+// session, and the next start has nothing to offer.
+TEST_P(FullDisk, RefusesTheCloseAndKeepsTheClockUntilSpaceIsFreed) {
     const CloseOnFullDisk& c = GetParam();
     Desk desk;
     disk::SmallDisk disk(desk.PathOf("disk"), DISK_BYTES);
     if (!disk.Unavailable().empty()) GTEST_SKIP() << disk.Unavailable();
-    std::printf("tried: an empty log on a %zu KiB tmpfs that fills after the autosave at 00:04; %s at 00:05\n",
+    std::printf("tried: an empty log on a %zu KiB tmpfs that fills after the autosave at 00:04; %s at 00:05, "
+                "space freed at 00:06, the close again at 00:07\n",
                 DISK_BYTES / 1024, c.command);
     desk.WriteSettings("[Hourvex]\nAutoSave=3min\n");
     desk.WriteFile(LOG, "");
 
     Script first;
-    first.Advance(300).Then([&] {
-        ASSERT_EQ(desk.ReadFile(INCREMENTAL), std::string(START) + "00:04\r\n");
-        disk.Fill();
-    }).Advance(30);
+    first.Advance(300);
+    c.before(first);
+    first.Then([&] { disk.Fill(); }).Advance(30);
     c.close(first);
+    first.Then([&] {
+        EXPECT_EQ(desk.ReadFile(LOG), "");
+        EXPECT_EQ(desk.ReadFile(INCREMENTAL), std::string(START) + c.kept + "\r\n");
+        EXPECT_NE(ClockWindow(), nullptr);
+    });
+    // Freed before the autosave at 00:07 of a clock that runs.
+    first.Advance(60).Then([&] { disk.Free(); }).Advance(60);
+    c.closeAgain(first);
     EXPECT_EQ(RunHourvex(desk, LOG, first), 0);
     EXPECT_EQ(desk.BoxTexts(), c.boxes);
+    EXPECT_EQ(desk.ReadFile(LOG), std::string(START) + c.logged);
+    EXPECT_FALSE(desk.FileExists(INCREMENTAL));
+
+    Script second;
+    second.Choose(SC_CLOSE);
+    EXPECT_EQ(RunHourvex(desk, LOG, second), 0);
+    EXPECT_EQ(desk.BoxTexts(), c.boxes);
+    EXPECT_EQ(desk.ReadFile(LOG), std::string(START) + c.logged + "03/05/26\t02:14PM\t00:00\t\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, FullDisk,
+    testing::Values(
+        CloseOnFullDisk{"Close", "Close without logging comment", [](Script&) {}, "00:04",
+                        [](Script& s) { s.Choose(SC_CLOSE).Answer(IDOK).Answer(IDOK); },
+                        {LOG_NOT_SAVED, SESSION_NOT_SAVED}, [](Script& s) { s.Choose(SC_CLOSE); }, "00:07\t\r\n"},
+        // Stopped at 00:05 (the save on Stop fits), it stays stopped.
+        CloseOnFullDisk{"CloseWhileStopped", "Stop, then Close without logging comment",
+                        [](Script& s) { s.Choose(IDM_STOP); }, "00:05",
+                        [](Script& s) { s.Choose(SC_CLOSE).Answer(IDOK).Answer(IDOK); },
+                        {LOG_NOT_SAVED, SESSION_NOT_SAVED}, [](Script& s) { s.Choose(SC_CLOSE); }, "00:05\t\r\n"},
+        // The save before the comment dialog fails too.
+        CloseOnFullDisk{"LogCommentAndClose", "Log comment and Close", [](Script&) {}, "00:04",
+                        [](Script& s) {
+                            s.Choose(IDM_LOGCLOSE).Answer(IDOK).Type(IDC_COMMENT, "report").Enter().Answer(IDOK).Answer(IDOK);
+                        },
+                        {INCREMENTAL_NOT_SAVED, LOG_NOT_SAVED, SESSION_NOT_SAVED},
+                        [](Script& s) { s.Choose(IDM_LOGCLOSE).Type(IDC_COMMENT, "report").Enter(); },
+                        "00:07\treport\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The end of the desktop session cannot wait for space to be freed, and no message box may
+// hold it up: with the log, its incremental log file and the state folder all on the full
+// disk, the entry goes to the room taken in the state folder at start. The next start offers
+// it, and once merged it is gone: the session reaches the log exactly once.
+TEST(FullDiskAtTheEndOfTheSession, KeepsTheEntryInTheReservedRoomForTheNextStart) {
+    Desk desk;
+    disk::SmallDisk disk(desk.PathOf("disk"), DISK_BYTES);
+    if (!disk.Unavailable().empty()) GTEST_SKIP() << disk.Unavailable();
+    std::printf("tried: the log and the state folder on a %zu KiB tmpfs that fills after the autosave at "
+                "00:04; the end of the desktop session at 00:05\n",
+                DISK_BYTES / 1024);
+    const std::string savedState = std::getenv("XDG_STATE_HOME");
+    setenv("XDG_STATE_HOME", desk.PathOf("disk/state").c_str(), 1);
+    desk.WriteSettings("[Hourvex]\nAutoSave=3min\n");
+    desk.WriteFile(LOG, "");
+
+    Script first;
+    first.Advance(300).Then([&] { disk.Fill(); }).Advance(30).EndSession();
+    EXPECT_EQ(RunHourvex(desk, LOG, first), 0);
+    EXPECT_TRUE(desk.Boxes().empty());
     EXPECT_EQ(desk.ReadFile(LOG), "");
-    EXPECT_EQ(desk.ReadFile(INCREMENTAL), std::string(START) + "00:04\r\n");
-    EXPECT_FALSE(desk.FileExists("disk/WORK.ILF~"));
+    EXPECT_FALSE(desk.FileExists(INCREMENTAL));
 
     disk.Free();
     desk.QueueAnswer(IDYES);
     Script second;
     second.Choose(SC_CLOSE);
     EXPECT_EQ(RunHourvex(desk, LOG, second), 0);
-    ASSERT_EQ(desk.Boxes().size(), c.boxes.size() + 1);
-    EXPECT_EQ(desk.Boxes().back().text, MergeQuestion("00:04"));
-    EXPECT_EQ(desk.ReadFile(LOG), std::string(START) + "00:04\t\r\n" + "03/05/26\t02:12PM\t00:00\t\r\n");
-    EXPECT_FALSE(desk.FileExists(INCREMENTAL));
-}
+    EXPECT_EQ(desk.BoxTexts(), std::vector<std::string>{MergeQuestion("00:05")});
+    const std::string logged = std::string(START) + "00:05\t\r\n" + "03/05/26\t02:12PM\t00:00\t\r\n";
+    EXPECT_EQ(desk.ReadFile(LOG), logged);
 
-INSTANTIATE_TEST_SUITE_P(
-    Closes, FullDisk,
-    testing::Values(
-        CloseOnFullDisk{"Close", "Close without logging comment",
-                        [](Script& s) { s.Choose(SC_CLOSE).Answer(IDOK).Answer(IDOK); },
-                        {LOG_NOT_SAVED, INCREMENTAL_NOT_SAVED}},
-        // The save before the comment dialog fails too, and the comment goes with the line.
-        CloseOnFullDisk{"LogCommentAndClose", "Log comment and Close",
-                        [](Script& s) {
-                            s.Choose(IDM_LOGCLOSE).Answer(IDOK).Type(IDC_COMMENT, "report").Enter().Answer(IDOK).Answer(IDOK);
-                        },
-                        {INCREMENTAL_NOT_SAVED, LOG_NOT_SAVED, INCREMENTAL_NOT_SAVED}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    Script third;
+    third.Choose(SC_CLOSE);
+    EXPECT_EQ(RunHourvex(desk, LOG, third), 0);
+    EXPECT_EQ(desk.Boxes().size(), 1u);
+    EXPECT_EQ(desk.ReadFile(LOG), logged + "03/05/26\t02:12PM\t00:00\t\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(desk.PathOf("disk/state/hourvex")));
+    setenv("XDG_STATE_HOME", savedState.c_str(), 1);
+}
 
 // A full disk refuses new blocks only: a line that fits in the room left in the log's last
 // block is saved, and deleting the incremental log file needs no room at all.
@@ -119,13 +181,17 @@ TEST(FullDiskRoomInTheLastBlock, TakesTheLineWithoutAMessage) {
 
 // Nothing on the file system can be written any more: the autosave fails (told once, though
 // more fall due while its message is open), and the close can save neither the line nor a
-// newer entry, which it tells; the entry of before waits for the next start.
-TEST(ReadOnlyRemount, KeepsTheLastEntryForTheNextStartAndTellsEachFailure) {
+// newer entry, which it tells, and the clock goes on. The end of the desktop session then puts
+// the entry in the reserved room of the state folder (elsewhere, still writable); the entry of
+// before, which cannot be deleted, is an older save of the same session, and only the newer
+// one is offered at the next start.
+TEST(ReadOnlyRemount, RefusesTheCloseAndTheEndOfTheSessionKeepsTheNewestEntry) {
     Desk desk;
     disk::SmallDisk disk(desk.PathOf("disk"), DISK_BYTES);
     if (!disk.Unavailable().empty()) GTEST_SKIP() << disk.Unavailable();
     std::printf("tried: the log's tmpfs remounted read-only after the autosave at 00:01; the autosave "
-                "message left open for 10 minutes; close at 00:16\n");
+                "message left open for 10 minutes; close at 00:16, the end of the desktop session at "
+                "00:20\n");
     desk.WriteSettings("[Hourvex]\nAutoSave=3min\n");
     desk.WriteFile(LOG, "");
 
@@ -137,9 +203,11 @@ TEST(ReadOnlyRemount, KeepsTheLastEntryForTheNextStartAndTellsEachFailure) {
         .Advance(300)
         .Choose(SC_CLOSE)
         .Answer(IDOK)
-        .Answer(IDOK);
+        .Answer(IDOK)
+        .Advance(240)
+        .EndSession();
     EXPECT_EQ(RunHourvex(desk, LOG, first), 0);
-    EXPECT_EQ(desk.BoxTexts(), (std::vector<std::string>{INCREMENTAL_NOT_SAVED, LOG_NOT_SAVED, INCREMENTAL_NOT_SAVED}));
+    EXPECT_EQ(desk.BoxTexts(), (std::vector<std::string>{INCREMENTAL_NOT_SAVED, LOG_NOT_SAVED, SESSION_NOT_SAVED}));
     EXPECT_EQ(desk.ReadFile(LOG), "");
     EXPECT_EQ(desk.ReadFile(INCREMENTAL), std::string(START) + "00:01\r\n");
 
@@ -148,9 +216,10 @@ TEST(ReadOnlyRemount, KeepsTheLastEntryForTheNextStartAndTellsEachFailure) {
     Script second;
     second.Choose(SC_CLOSE);
     EXPECT_EQ(RunHourvex(desk, LOG, second), 0);
-    EXPECT_EQ(desk.Boxes().back().text, MergeQuestion("00:01"));
+    ASSERT_EQ(desk.Boxes().size(), 4u);
+    EXPECT_EQ(desk.Boxes().back().text, MergeQuestion("00:20"));
     const std::string log = desk.ReadFile(LOG);
-    EXPECT_EQ(log.substr(0, log.find('\n') + 1), std::string(START) + "00:01\t\r\n");
+    EXPECT_EQ(log.substr(0, log.find('\n') + 1), std::string(START) + "00:20\t\r\n");
     EXPECT_FALSE(desk.FileExists(INCREMENTAL));
 }
 

@@ -26,6 +26,10 @@ namespace {
 
 // Thrown out of WaitForInput to end a failed run; Desk::Run catches it.
 struct RunEnded {};
+// Thrown by LoseDisplay: the process exits there with this status.
+struct ProcessExited {
+    int code;
+};
 
 std::optional<std::string> Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -277,7 +281,9 @@ Script& Script::Then(std::function<void()> action) {
 
 struct Desk::Impl final : platform::Presentation {
     std::string folder;
+    std::string stateHome;   // $XDG_STATE_HOME: apart, so the working folder holds only the test's files
     std::optional<std::string> savedWinIni;
+    std::optional<std::string> savedStateHome;
     std::optional<std::string> savedTimeZone;
 
     LocalTime localTime;
@@ -320,6 +326,13 @@ struct Desk::Impl final : platform::Presentation {
     std::map<HWND, int> scrollBarUpdates;
     // The shape each window was last sized for: shown minimized or shown normally.
     std::map<HWND, bool> sizedMinimized;
+
+    // LoseDisplay took the display away: nothing may be shown from then on.
+    bool displayGone = false;
+    std::string shownWithoutDisplay;
+    void NoteShownAfterTheDisplay(const std::string& what) {
+        if (displayGone) shownWithoutDisplay += " " + what;
+    }
 
     [[noreturn]] void Fail(const std::string& message) {
         failed = true;
@@ -480,6 +493,7 @@ struct Desk::Impl final : platform::Presentation {
     }
 
     void WindowPainted(HWND window, const RECT& changed) override {
+        NoteShownAfterTheDisplay("a paint");
         ++paints[window];
         paintChanged[window] = changed;
     }
@@ -509,6 +523,7 @@ struct Desk::Impl final : platform::Presentation {
     }
 
     void MessageBoxOpened(const platform::MessageBoxInfo& info) override {
+        NoteShownAfterTheDisplay("the message box \"" + info.text + "\"");
         boxBySerial[info.serial] = boxes.size();
         boxes.push_back(BoxRecord{info.text, info.caption, info.style, 0});
     }
@@ -553,19 +568,40 @@ Script& Script::Unlock() {
     return *this;
 }
 
-Desk::Desk() : impl_(std::make_unique<Impl>()) {
+Script& Script::LoseDisplay() {
+    steps_.push_back(Step{"LoseDisplay()", [](std::string&) -> bool {
+                              if (auto* desk = dynamic_cast<Desk::Impl*>(platform::CurrentPresentation()))
+                                  desk->displayGone = true;
+                              platform::EndSessionAtOnce();
+                              throw ProcessExited{0};
+                          }});
+    return *this;
+}
+
+namespace {
+
+std::string MakeTemporaryFolder(const std::string& prefix) {
     std::string base = std::filesystem::temp_directory_path().string();
-    std::string pattern = base + "/hourvex-desk-XXXXXX";
+    std::string pattern = base + "/" + prefix + "-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data())) {
         ADD_FAILURE() << "cannot make a temporary folder under " << base << ": errno " << errno;
-    } else {
-        impl_->folder = std::filesystem::canonical(name.data()).string();
+        return "";
     }
+    return std::filesystem::canonical(name.data()).string();
+}
+
+}  // namespace
+
+Desk::Desk() : impl_(std::make_unique<Impl>()) {
+    impl_->folder = MakeTemporaryFolder("hourvex-desk");
+    impl_->stateHome = MakeTemporaryFolder("hourvex-desk-state");
     impl_->savedWinIni = Environment("HOURVEX_WININI");
+    impl_->savedStateHome = Environment("XDG_STATE_HOME");
     impl_->savedTimeZone = Environment("TZ");
     setenv("HOURVEX_WININI", PathOf("win.ini").c_str(), 1);
+    setenv("XDG_STATE_HOME", impl_->stateHome.c_str(), 1);
     setenv("TZ", "UTC", 1);
     tzset();
     impl_->now = MillisecondsOf(impl_->localTime);
@@ -577,15 +613,17 @@ Desk::~Desk() {
     platform::ResetPlatformState();
     if (platform::CurrentPresentation() == impl_.get()) platform::UsePresentation(nullptr);
     Restore("HOURVEX_WININI", impl_->savedWinIni);
+    Restore("XDG_STATE_HOME", impl_->savedStateHome);
     Restore("TZ", impl_->savedTimeZone);
     tzset();
-    if (!impl_->folder.empty()) {
+    for (const std::string& folder : {impl_->folder, impl_->stateHome}) {
         std::error_code ignored;
-        std::filesystem::remove_all(impl_->folder, ignored);
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
     }
 }
 
 std::string Desk::Folder() const { return impl_->folder; }
+std::string Desk::StateFolder() const { return impl_->stateHome + "/hourvex"; }
 
 std::string Desk::PathOf(const std::string& name) const {
     if (!name.empty() && name[0] == '/') return name;
@@ -664,6 +702,8 @@ int Desk::Run(const std::function<int()>& program, const Script& script) {
     } catch (const RunEnded&) {
         result = -1;
         platform::ResetPlatformState();
+    } catch (const ProcessExited& exited) {
+        result = exited.code;
     } catch (...) {
         d.running = false;
         if (moved && chdir(previous) != 0) ADD_FAILURE() << "cannot return to " << previous;
@@ -690,6 +730,12 @@ int Desk::Run(const std::function<int()>& program, const Script& script) {
             ADD_FAILURE() << d.queuedAnswers.size() << " queued answer(s) found no message box";
         }
     }
+    if (!d.shownWithoutDisplay.empty()) {
+        d.failed = true;
+        ADD_FAILURE() << "shown after the display was gone:" << d.shownWithoutDisplay;
+    }
+    d.displayGone = false;
+    d.shownWithoutDisplay.clear();
     d.advancing = false;
     d.until = nullptr;
     d.queuedAnswers.clear();

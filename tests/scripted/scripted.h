@@ -67,6 +67,10 @@ public:
     Script& DoubleClick(WindowFinder window = MainWindow());
     Script& CloseFromFrame(WindowFinder window);
     Script& EndSession();
+    // The display goes away at once: the layer's EndSessionAtOnce, then the run ends there as
+    // the process does, with status 0. Anything shown from then on (a message box, a paint)
+    // fails the test.
+    Script& LoseDisplay();
     Script& SettingsChanged();
     // The person touches the keyboard or the pointer, and locks or unlocks the session; what
     // the program hears of them as the desktop tells it (Desk::ReportPerson).
@@ -109,7 +113,8 @@ struct LaunchRecord {
 class Desk {
 public:
     // Makes a temporary working folder (the current folder during Run) with the settings
-    // file win.ini in it, resets the platform's state, installs this presentation.
+    // file win.ini in it, and another as $XDG_STATE_HOME; resets the platform's state,
+    // installs this presentation.
     Desk();
     ~Desk();
     Desk(const Desk&) = delete;
@@ -117,6 +122,7 @@ public:
 
     // ---- set-up ----
     std::string Folder() const;                    // absolute path, without a final '/'
+    std::string StateFolder() const;               // $XDG_STATE_HOME/hourvex, absolute
     std::string PathOf(const std::string& name) const;
     void WriteFile(const std::string& name, const std::string& bytes);
     std::string ReadFile(const std::string& name) const;   // "" when missing

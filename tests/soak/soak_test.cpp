@@ -230,6 +230,8 @@ Child StartChild(const Folder& folder, std::int64_t startSeconds) {
         "HOURVEX_WININI=" + folder.PathOf("win.ini"),
         // The session lock goes beside the log, not into the user's own runtime folder.
         "XDG_RUNTIME_DIR=" + folder.PathOf("run"),
+        // And the reserved entry, which a killed child leaves behind.
+        "XDG_STATE_HOME=" + folder.PathOf("state"),
         "TZ=UTC",
     };
     std::vector<std::string> environment;
