@@ -39,6 +39,8 @@
 
 #include "platform/presentation.h"
 
+struct xcb_connection_t;
+
 namespace desktop {
 
 class DesktopPresentation;
@@ -355,6 +357,12 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
+// The connection to the X server breaking (the server ended, crashed or was killed) ends the
+// desktop session at once: Qt would exit with status 1 as soon as it noticed, so the
+// presentation acts first, on the main thread, from the first warning Qt gives about it or
+// from its next wait for input, whichever comes first (see DesktopPresentation::DisplayLost).
+void WatchDisplayLoss(DesktopPresentation* desk);
+
 // ---- traywatch.cpp: the system tray coming and going ---------------------------------------
 
 // Looks at the tray again after every event that may mean a tray came or went, and tells the
@@ -474,6 +482,12 @@ public:
     // input): at once when that has happened.
     void AfterFirstMap(std::function<void()> work);
     SessionEndWatch* SessionEnd() const { return sessionEnd_.get(); }
+    // The connection to the X server is broken (never on another platform).
+    bool DisplayBroken() const;
+    // The display is gone: the core is left with no presentation (nothing is drawn or shown
+    // any more), the program saves its session at once (platform::EndSessionAtOnce), and the
+    // process exits with status 0. Only on the main thread.
+    [[noreturn]] void DisplayLost();
 
     // ---- platform::Presentation ----
     std::int64_t NowMilliseconds() override;
@@ -540,6 +554,7 @@ private:
     void fillMenu();
     void raiseBlocking();
 
+    xcb_connection_t* connection_ = nullptr;
     QFont font_;
     TEXTMETRIC metrics_{};
     bool fontLoaded_ = false;

@@ -16,6 +16,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -88,10 +89,11 @@ bool XEmbedTrayHeld() {
 // The clock's first look needs no font and no session bus: the tray is looked for on the X
 // server alone, and the session bus's StatusNotifierItem host once the first window is on
 // the screen (WatchTray).
-DesktopPresentation::DesktopPresentation() : xembedTray_(XEmbedTrayHeld()) {
+DesktopPresentation::DesktopPresentation() : connection_(XConnection()), xembedTray_(XEmbedTrayHeld()) {
     // The timer only wakes the loop; what is due is the core's business.
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
+    WatchDisplayLoss(this);
 }
 
 // Loading the first font starts fontconfig, the slowest step of a start: it waits until a
@@ -134,6 +136,7 @@ void DesktopPresentation::settle() {
 }
 
 DesktopPresentation::~DesktopPresentation() {
+    WatchDisplayLoss(nullptr);
     if (waitCursor_) QApplication::restoreOverrideCursor();
     delete menu_.data();
     for (auto& [serial, box] : boxes_) delete box.data();
@@ -192,7 +195,21 @@ std::int64_t DesktopPresentation::MonotonicMilliseconds() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+bool DesktopPresentation::DisplayBroken() const {
+    return connection_ != nullptr && xcb_connection_has_error(connection_) != 0;
+}
+
+void DesktopPresentation::DisplayLost() {
+    platform::UsePresentation(nullptr);
+    platform::EndSessionAtOnce();
+    // As main() ends a run: every file is written, synced and closed already.
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 void DesktopPresentation::WaitForInput(std::int64_t dueMilliseconds) {
+    // A write of the program's that found the connection broken: Qt would notice it next.
+    if (DisplayBroken()) DisplayLost();
     // The first wait comes once the program has shown its first window. What settling does
     // may take input in; the core looks before waiting again.
     if (!settled_) {

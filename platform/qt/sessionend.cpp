@@ -2,6 +2,7 @@
 // the core as the end of the session.
 #include "platform/qt/desktop.h"
 
+#include <QtCore/QtGlobal>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QSessionManager>
 
@@ -28,7 +29,33 @@ void OnSignal(int number) {
     errno = saved;
 }
 
+// The presentation whose display is watched, and the thread the program runs on.
+DesktopPresentation* WatchedDesk = nullptr;
+pthread_t ProgramThread;
+QtMessageHandler PreviousMessageHandler = nullptr;
+
+// Qt warns that the connection broke ("The X11 connection broke ...") and exits with status 1
+// right after, from inside its event processing: the only moment left to save the session.
+// Any warning of the program's thread counts once the connection has an error, so no wording
+// of Qt's is relied on.
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (PreviousMessageHandler) PreviousMessageHandler(type, context, text);
+    if (WatchedDesk && pthread_equal(pthread_self(), ProgramThread) && WatchedDesk->DisplayBroken())
+        WatchedDesk->DisplayLost();
+}
+
 }  // namespace
+
+void WatchDisplayLoss(DesktopPresentation* desk) {
+    if (desk && !WatchedDesk) {
+        ProgramThread = pthread_self();
+        PreviousMessageHandler = qInstallMessageHandler(OnQtMessage);
+    } else if (!desk && WatchedDesk) {
+        qInstallMessageHandler(PreviousMessageHandler);
+        PreviousMessageHandler = nullptr;
+    }
+    WatchedDesk = desk;
+}
 
 SessionEndWatch::SessionEndWatch() {
     if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) == 0) {

@@ -36,7 +36,8 @@ cleanup() {
 trap cleanup EXIT
 
 start_private_display "$work"
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOURVEX_WININI="$work/win.ini"
+export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
+export HOURVEX_WININI="$work/win.ini"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 for _ in $(seq 50); do
   xdpyinfo >/dev/null 2>&1 && break

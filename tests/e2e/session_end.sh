@@ -41,7 +41,8 @@ start() {
   case_name=$1 settings=$2
   run="$work/$case_name"
   mkdir -p "$run/runtime" && chmod 0700 "$run/runtime"
-  export XDG_RUNTIME_DIR="$run/runtime" XDG_CONFIG_HOME="$run/config" HOURVEX_WININI="$run/win.ini"
+  export XDG_RUNTIME_DIR="$run/runtime" XDG_CONFIG_HOME="$run/config" XDG_STATE_HOME="$run/state"
+  export HOURVEX_WININI="$run/win.ini"
   printf '%b' "$settings" >"$HOURVEX_WININI"
   log="$run/work.log" ilf="$run/work.ILF"
 }

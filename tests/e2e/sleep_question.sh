@@ -41,7 +41,8 @@ trap cleanup EXIT
 
 start_private_display "$work"
 unset FAKETIME
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOURVEX_WININI="$work/win.ini"
+export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
+export HOURVEX_WININI="$work/win.ini"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 # Hundredths of an hour: the clock ticks every 36 seconds, so the first tick comes soon.
 printf '[Hourvex]\nFormat=hh.hh\n' >"$HOURVEX_WININI"
