@@ -200,6 +200,8 @@ bool DesktopPresentation::DisplayBroken() const {
 }
 
 void DesktopPresentation::DisplayLost() {
+    // Once: Qt's warnings while the session is saved are only printed.
+    WatchDisplayLoss(nullptr);
     platform::UsePresentation(nullptr);
     platform::EndSessionAtOnce();
     // As main() ends a run: every file is written, synced and closed already.
