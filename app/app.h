@@ -1,5 +1,6 @@
 // app.h — the program's root: what its command line asks for, the jobs answered on standard
-// output without a display, and the clock that everything else is.
+// output without a display, and the hand-over to the clock that everything else is. Nothing
+// here links Qt: the front program (main.cpp) is this library alone.
 #pragma once
 
 #include <string>
@@ -28,3 +29,14 @@ CommandLine ReadCommandLine(int argc, char** argv);
 // Every job but the clock: needs no display and loads nothing of the desktop. Returns the
 // exit code.
 int RunCommandLineJob(const CommandLine& line);
+
+// ---- clockprogram.cpp: the clock started from the front -------------------------------------
+
+// The clock program's file for the front's own file: place, a path relative to the front's
+// folder, joined to that folder ("/usr/bin/hourvex" and "../libexec/hourvex/hourvex-clock"
+// give "/usr/bin/../libexec/hourvex/hourvex-clock").
+std::string ClockProgramPath(const std::string& front, const char* place);
+// Replaces this process with the clock program found at place beside the file this process
+// runs (/proc/self/exe), with the same arguments. Returns only when that fails: 1, having
+// said why on standard error.
+int StartClockProgram(const char* place, char** argv);

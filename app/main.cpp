@@ -1,13 +1,9 @@
-// main.cpp — Hourvex: the jobs of the command line, or the clock on the desktop.
+// main.cpp — hourvex, the front program: every job of the command line answered here, with no
+// Qt library loaded, and the clock program started in this process when a clock is wanted.
 #include "app/app.h"
-#include "platform/presentation.h"
-#include "platform/qt/desktop.h"
-#include "resources/resources.h"
 
 int main(int argc, char** argv) {
     const CommandLine line = ReadCommandLine(argc, argv);
-    // The jobs are answered before a display is asked for.
     if (line.job != CommandLine::Clock) return RunCommandLineJob(line);
-    platform::UseResources(ProgramResources);
-    return desktop::RunClockOnDesktop(argv[0], VERSION, line.text.c_str());
+    return StartClockProgram(HOURVEX_CLOCK_PLACE, argv);
 }

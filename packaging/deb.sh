@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes hourvex_VERSION_ARCH.deb from a built tree: installs it under /usr into a folder laid out
 # as Debian's tools expect, compresses what Debian keeps compressed, and writes the control file,
-# whose Depends dpkg-shlibdeps finds from the libraries the program links. Prints the package's
+# whose Depends dpkg-shlibdeps finds from the libraries the two programs link. Prints the package's
 # path. scripts/package.sh configures the tree for it (under /usr, Debian's build flags).
 #   deb.sh BUILD_DIR OUT_DIR
 set -euo pipefail
@@ -16,8 +16,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root="$work/debian/hourvex"
 DESTDIR="$root" cmake --install "$build" --prefix /usr --strip >/dev/null
-# As Debian's own packaging strips: the compilers' names are no use in the program.
-strip --remove-section=.comment "$root/usr/bin/hourvex"
+# The front and the clock program it starts.
+programs=(usr/bin/hourvex usr/libexec/hourvex/hourvex-clock)
+# As Debian's own packaging strips: the compilers' names are no use in the programs.
+for program in "${programs[@]}"; do strip --remove-section=.comment "$root/$program"; done
 
 doc="$root/usr/share/doc/hourvex"
 gzip -9n "$root/usr/share/man/man1/hourvex.1"
@@ -27,7 +29,7 @@ gzip -9nc "$here/debian/changelog" >"$doc/changelog.gz"
 # finds the package's folder by its DEBIAN folder.
 mkdir -p "$root/DEBIAN"
 printf 'Source: hourvex\n\nPackage: hourvex\nArchitecture: any\n' >"$work/debian/control"
-depends=$(cd "$work" && dpkg-shlibdeps -O -edebian/hourvex/usr/bin/hourvex)
+depends=$(cd "$work" && dpkg-shlibdeps -O "${programs[@]/#/-edebian/hourvex/}")
 depends=${depends#shlibs:Depends=}
 architecture=$(dpkg --print-architecture)
 size=$(du -sk --apparent-size "$root/usr" | cut -f1)

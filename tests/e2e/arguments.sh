@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What Hourvex answers before it opens a display: -h, --help, -V and --version, an unknown option
 # refused with the usage text, and a display that is missing or cannot be opened told in
-# words, all without touching the settings file or creating the log.
+# words, all without touching the settings file or creating the log. The jobs load no Qt
+# library, and the clock program is found beside the front's own file, never through PATH.
 #   arguments.sh PATH_OF_HOURVEX
 set -uo pipefail
 
@@ -50,6 +51,27 @@ code=$?
 # A display nobody serves; after --, a name that begins with - is a log file's name.
 DISPLAY=:97.0 run 1 -- -odd-name.log
 [ "$(cat "$work/err")" = "hourvex: cannot open the display :97.0" ] || fail "a display that is not there: $(cat "$work/err")"
+
+# The dynamic loader's own account of every library it maps, dlopen included.
+printf '01/02/26\t09:00AM\t01:00\tx\r\n' >"$work/jobs.log"
+for job in --help --version "--report $work/jobs.log" "--report --help" --bogus; do
+  # shellcheck disable=SC2086
+  LD_DEBUG=libs timeout 20 "$hourvex" $job >/dev/null 2>"$work/libs"
+  grep -q 'calling init: .*libc\.so' "$work/libs" || fail "hourvex $job: LD_DEBUG told nothing: $(head -3 "$work/libs")"
+  grep -i 'libQt' "$work/libs" | head -1 | grep . && fail "hourvex $job loads Qt"
+done
+rm -f "$work/jobs.log" "$work/libs"
+
+# A front alone, with the clock program of the build in PATH, starts no clock: it looks
+# beside itself only.
+mkdir "$work/alone"
+cp "$hourvex" "$work/alone/hourvex"
+PATH="$(dirname "$hourvex"):$PATH" DISPLAY= timeout 20 "$work/alone/hourvex" work.log >"$work/out" 2>"$work/err"
+code=$?
+[ "$code" -eq 1 ] || fail "a front without its clock ended with $code: $(cat "$work/err")"
+grep -qF "hourvex: cannot start the clock: $work/alone/hourvex-clock: No such file or directory" "$work/err" \
+  || fail "a front without its clock said: $(cat "$work/err")"
+rm -rf "$work/alone"
 
 [ -z "$(ls -A "$work" | grep -v -e '^out$' -e '^err$')" ] || fail "files were made: $(ls -A "$work")"
 echo "PASSED"

@@ -2,7 +2,7 @@
 # What a packager and a software centre look at, on the tree the suite built:
 #   package_test.sh deb    SOURCE_DIR BUILD_DIR VERSION RELEASE_DATE
 #     the Debian package: its files, its control fields, Depends from dpkg-shlibdeps, lintian,
-#     and the packaged program's --version and --help
+#     the packaged program's --version and --help, and its clock program started from it
 #   package_test.sh files  SOURCE_DIR BUILD_DIR VERSION RELEASE_DATE
 #     the desktop entry, the metainfo, the changelog and the manual through their checkers, and
 #     the icons: every size unblurred, whole-pixel scaled where the size allows
@@ -33,6 +33,7 @@ check_deb() {
   local files
   files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | LC_ALL=C sort)
   local expected="./usr/bin/hourvex
+./usr/libexec/hourvex/hourvex-clock
 ./usr/share/applications/$id.desktop
 ./usr/share/doc/hourvex/README.md
 ./usr/share/doc/hourvex/changelog.gz
@@ -79,6 +80,15 @@ $(grep -m1 '^Copyright (c) ' "$source_dir/LICENSE")
 Released under the MIT licence." "$("$program" --version)"
   "$program" --help | tail -2 | grep -q '"Reporting problems and contributing"' \
     || fail "--help does not end with where to report problems"
+  # The command the package installs links no Qt; the clock program it starts from the
+  # package's own folders does.
+  readelf -d "$program" | grep -i 'NEEDED.*libQt' && fail "usr/bin/hourvex links Qt"
+  readelf -d "$work/root/usr/libexec/hourvex/hourvex-clock" | grep -q 'NEEDED.*libQt6Widgets' \
+    || fail "the clock program links no Qt Widgets"
+  local said
+  said=$(env -u DISPLAY "$program" work.log 2>&1)
+  expect "the packaged clock started without a display" \
+    "hourvex: cannot open the display (DISPLAY is not set) 1" "$said $?"
   grep -q '^## Reporting problems and contributing' "$work/root/usr/share/doc/hourvex/README.md" \
     || fail "the README that --help names has no section \"Reporting problems and contributing\""
   grep -q '^License: Expat' "$work/root/usr/share/doc/hourvex/copyright" \
