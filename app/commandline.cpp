@@ -4,6 +4,18 @@
 
 #include <cstring>
 
+namespace {
+
+CommandLine::Job ControlJobOf(const char* argument) {
+    if (std::strcmp(argument, "--start") == 0) return CommandLine::Start;
+    if (std::strcmp(argument, "--stop") == 0) return CommandLine::Stop;
+    if (std::strcmp(argument, "--toggle") == 0) return CommandLine::Toggle;
+    if (std::strcmp(argument, "--status") == 0) return CommandLine::Status;
+    return CommandLine::Clock;
+}
+
+}  // namespace
+
 CommandLine ReadCommandLine(int argc, char** argv) {
     CommandLine line;
     if (argc >= 2 && std::strcmp(argv[1], "--report") == 0) {
@@ -13,7 +25,9 @@ CommandLine ReadCommandLine(int argc, char** argv) {
         return line;
     }
     bool options = true;
-    bool help = false, version = false, firstWord = true;
+    bool help = false, version = false, firstWord = true, json = false;
+    CommandLine::Job command = CommandLine::Clock;
+    const char* extraCommand = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (options && std::strcmp(argument, "--") == 0) {
@@ -23,6 +37,11 @@ CommandLine ReadCommandLine(int argc, char** argv) {
                 help = true;
             } else if (std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-V") == 0) {
                 version = true;
+            } else if (const CommandLine::Job job = ControlJobOf(argument); job != CommandLine::Clock) {
+                if (command != CommandLine::Clock && extraCommand == nullptr) extraCommand = argument;
+                command = job;
+            } else if (std::strcmp(argument, "--json") == 0) {
+                json = true;
             } else if (line.refused == nullptr) {
                 line.refused = argument;
             }
@@ -32,11 +51,16 @@ CommandLine ReadCommandLine(int argc, char** argv) {
             firstWord = false;
         }
     }
+    if (line.refused == nullptr && extraCommand != nullptr) line.refused = extraCommand;
+    if (line.refused == nullptr && json && command != CommandLine::Status) line.refused = "--json";
+    line.json = json;
     if (line.refused != nullptr)
         line.job = CommandLine::Refused;
     else if (help)
         line.job = CommandLine::Help;
     else if (version)
         line.job = CommandLine::Version;
+    else
+        line.job = command;
     return line;
 }

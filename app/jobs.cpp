@@ -1,6 +1,6 @@
 // jobs.cpp — the answers of the command line that need no display: the usage, the version,
-// a refused option and the report. Nothing here loads the desktop, so they work over ssh and
-// in scripts.
+// a refused option, the report and the commands to the running clock. Nothing here loads the
+// desktop, so they work over ssh and in scripts.
 #include "app/app.h"
 
 #include <cstdio>
@@ -14,15 +14,24 @@ namespace {
 
 constexpr const char* USAGE =
     "Usage: hourvex [--] [LOGFILE]\n"
+    "       hourvex --start | --stop | --toggle | --status [--json] [LOGFILE]\n"
     "       hourvex --report [OPTIONS] [LOGFILE...]\n"
     "A personal time logger: a small clock face that counts the time of the session.\n"
     "When the session ends it appends one line (date, time, elapsed time, comment) to LOGFILE.\n"
     "\n"
+    "  --start, --stop, --toggle\n"
+    "                 start or stop the clock running on LOGFILE (the Default Log File\n"
+    "                 when none is named), as its menu does\n"
+    "  --status       print the running clock's elapsed time, state and today's total;\n"
+    "                 with --json as one JSON object\n"
     "  --report       print the hours logged per day, week, month or comment and exit\n"
     "                 (hourvex --report --help tells more)\n"
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
     "  --             ends the options: a LOGFILE that begins with - follows it\n"
+    "\n"
+    "Exit status of the commands to the clock: 0 done, 2 bad options, 3 no clock runs on\n"
+    "LOGFILE, 4 the clock is waiting for an answer to a question, 1 it did not answer.\n"
     "\n"
     "To report a problem, see \"Reporting problems and contributing\" in\n"
     HOURVEX_DOCDIR "/README.md\n";
@@ -43,6 +52,11 @@ int RunCommandLineJob(const CommandLine& line) {
     case CommandLine::Version:
         std::printf("hourvex %s\n%s\nReleased under the MIT licence.\n", VERSION, COPYRIGHT_LINE);
         return 0;
+    case CommandLine::Start:
+    case CommandLine::Stop:
+    case CommandLine::Toggle:
+    case CommandLine::Status:
+        return RunClockControl(line);
     case CommandLine::Clock:
         break;
     }

@@ -91,6 +91,7 @@ void EndSessionAtOnce() {
         if (w && !w->isDialog) SendMessage(window, WM_ENDSESSION, TRUE, 0);
     }
     ReleaseSessionLocks();
+    CloseClockChannel();
 }
 
 void SettingsChanged() { PostToTopLevel(WM_WININICHANGE); }

@@ -110,6 +110,10 @@ public:
     // idleMilliseconds (0: never), at the first input after that, and at each lock and unlock;
     // watch false: no more. Events of the desktop, never a poll.
     virtual void WatchInput(bool /*watch*/, std::int64_t /*idleMilliseconds*/) {}
+    // From now on, call platform::ServeClockChannel whenever the descriptor (a listening
+    // socket) is readable; -1: no more. A presentation that never does leaves the channel
+    // unserved (a test serves it itself).
+    virtual void WatchChannel(int /*descriptor*/) {}
 
     // Called by the core when it has nothing to do: returns once input may have arrived (an
     // input call below was made), or once the clock reaches dueMilliseconds (-1: no timer).
@@ -244,9 +248,9 @@ void EndSession();
 // The desktop is gone at once (the connection to the display broke): nothing can be shown or
 // asked any more. Every open message box closes as dismissed, later ones answer as dismissed
 // unseen, WM_ENDSESSION (wParam TRUE) is sent to every top-level window, so that each saves
-// its work within that message, and the locks are let go. The caller ends the process as
-// soon as this returns: nothing the program left waiting on its stack (an open dialog's
-// loop, say) may run again.
+// its work within that message, and the locks and the clock channel are let go. The caller
+// ends the process as soon as this returns: nothing the program left waiting on its stack (an
+// open dialog's loop, say) may run again.
 void EndSessionAtOnce();
 // The settings file changed on disk: WM_WININICHANGE posted to every top-level window.
 void SettingsChanged();

@@ -127,6 +127,7 @@ Presentation* CurrentPresentation() { return &Shown(); }
 void UseResources(const ResourceTable& resources) { Installed().resources = resources; }
 
 void EndProcess() {
+    CloseClockChannel();
     const bool refuseTimers = State().refuseTimers;
     State() = CoreState{};
     State().refuseTimers = refuseTimers;

@@ -481,6 +481,39 @@ BOOL GetLastInputInfo(LASTINPUTINFO* info);
 BOOL NotifyLastInput(HWND window, UINT message, DWORD idleMilliseconds);
 
 // ---------------------------------------------------------------------------------------------
+// The clock channel: the user's own commands from a shell (a keyboard shortcut, a status bar)
+// ---------------------------------------------------------------------------------------------
+
+// The requests that reach the window, in wParam of the channel's message.
+inline constexpr UINT CHANNEL_START = 1;
+inline constexpr UINT CHANNEL_STOP = 2;
+inline constexpr UINT CHANNEL_TOGGLE = 3;
+inline constexpr UINT CHANNEL_STATUS = 4;
+
+// What the window tells of its clock for CHANNEL_STATUS.
+struct CLOCKSTATUS {
+    BOOL running;
+    LONGLONG elapsed;         // seconds of the session, up to now
+    char elapsedText[32];     // as the clock shows it
+    LONGLONG today;           // seconds counted today (from local midnight), this session's included
+    char todayText[32];
+    LONGLONG started;         // the session's start, in seconds since 1970
+};
+
+// Listens for the user's commands to the clock running on logName (empty: the clock without a
+// log): a socket in the user's runtime folder that only the user's own processes may use. A
+// socket left there by a process that ended is replaced; one that a live program answers on
+// is left to it (FALSE). Each request is sent to the window as `message`: CHANNEL_START,
+// CHANNEL_STOP and CHANNEL_TOGGLE with lParam 0, answered nonzero when taken; CHANNEL_STATUS
+// with lParam a CLOCKSTATUS* to fill. Start, stop and toggle are answered "busy" without
+// reaching the window while it is disabled by an open dialog or message box; the status is
+// asked for all the same. A later call replaces the channel. FALSE when no socket can be had.
+BOOL OpenClockChannel(HWND window, UINT message, LPCSTR logName);
+// Removes the socket and stops listening; the end of the process (EndProcess,
+// EndSessionAtOnce) does it too.
+void CloseClockChannel();
+
+// ---------------------------------------------------------------------------------------------
 // Menus
 // ---------------------------------------------------------------------------------------------
 

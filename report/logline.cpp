@@ -146,15 +146,23 @@ bool ReadDate(const LogReading& reading, const char* p, const char* end, DayNumb
     return true;
 }
 
-// Only checked: the day a session is counted on is its date's, whatever the hour.
-bool ReadTime(const LogReading& reading, const char* p, const char* end) {
+// The report counts a session on its date's day whatever the hour; the minute of the day is
+// for today's total, which counts a session of yesterday's from midnight on.
+bool ReadTime(const LogReading& reading, const char* p, const char* end, std::int32_t* minuteOfDay) {
     const std::int64_t hours = ReadDigits(p, end, 1, 2);
     if (hours < 0 || !StartsWith(p, end, reading.timeSeparator)) return false;
     p += reading.timeSeparator.length;
     const std::int64_t minutes = ReadDigits(p, end, 2, 2);
     if (minutes < 0 || minutes > 59) return false;
-    if (!reading.twelveHour) return hours <= 23 && p == end;
-    return hours >= 1 && hours <= 12 && (Equals(p, end, reading.morningMarker) || Equals(p, end, reading.eveningMarker));
+    if (!reading.twelveHour) {
+        *minuteOfDay = static_cast<std::int32_t>(hours * 60 + minutes);
+        return hours <= 23 && p == end;
+    }
+    const bool evening = Equals(p, end, reading.eveningMarker);
+    // Where both markers are alike, the hour cannot tell: the morning's is taken.
+    const bool morning = Equals(p, end, reading.morningMarker);
+    *minuteOfDay = static_cast<std::int32_t>((hours % 12 + (evening && !morning ? 12 : 0)) * 60 + minutes);
+    return hours >= 1 && hours <= 12 && (morning || evening);
 }
 
 enum class Unit : std::uint8_t { Minutes, Hundredths, Tenths };
@@ -269,7 +277,7 @@ LineRead ReadLogLine(LogReading* reading, const char* line, std::size_t length, 
             reading->lastDay = read.day;
         }
     }
-    if (!ReadTime(*reading, timeStart, timeEnd) || !ReadElapsed(*reading, elapsedStart, elapsedEnd, &read.seconds))
+    if (!ReadTime(*reading, timeStart, timeEnd, &read.startMinute) || !ReadElapsed(*reading, elapsedStart, elapsedEnd, &read.seconds))
         return LineRead::Unreadable;
     read.comment = elapsedEnd < end ? elapsedEnd + 1 : end;
     read.commentLength = static_cast<std::size_t>(end - read.comment);

@@ -76,6 +76,7 @@ void PrepareLogReading(LogReading* reading);
 struct LoggedSession {
     DayNumber day;           // the day the session started
     std::int64_t seconds;    // negative when the clock was set back during the session
+    std::int32_t startMinute;   // of the day, from the time text (0 to 1439)
     const char* comment;     // into the line given; not terminated
     std::size_t commentLength;
 };
@@ -185,6 +186,16 @@ struct ReportOptions {
 // logs written in several forms are read together. 0, or 2 after naming the fault on
 // `errors`.
 int ParseReportOptions(int argc, char** argv, DayNumber today, ReportOptions* options, std::FILE* errors);
+
+// ---- today.cpp: what the log holds of one day ---------------------------------------------
+
+// The seconds the log's sessions hold of `day` (read as ReadLogLine reads them): the sessions
+// dated that day whole, and those of the day before from midnight on (by their start time and
+// length). Only the log's end is read, back to the first line of an earlier day, and never
+// more than TODAY_READ_BYTES: a log of years costs no more than one of a day. 0 for a log that
+// cannot be read.
+inline constexpr long long TODAY_READ_BYTES = 1 << 20;
+std::int64_t SecondsLoggedOnDay(const char* logName, DayNumber day);
 
 // ---- report.cpp: the whole report ------------------------------------------------------------
 

@@ -11,6 +11,7 @@ ClockState Clock;
 void ResetTimingRecords() {
     Clock = {};
     Intl = {};
+    DayCount = {};
 }
 
 namespace {
@@ -87,6 +88,7 @@ void EndAway(crt::time_t to) {
 // The one way elapsed is brought up to a moment, for the tick and for stopping alike, so
 // unseen time is noticed whichever of them meets it first.
 void CountUpTo(crt::time_t now, std::int64_t monotonicNow) {
+    FollowToday(now);
     const std::int32_t passed = SecondsBetween(now, Clock.lastTick);
     // Rounded to whole seconds, as calendar seconds are whole.
     const std::int64_t seenMilliseconds = monotonicNow - Clock.lastSeen;
@@ -154,7 +156,9 @@ std::int32_t SecondsBetween(crt::time_t later, crt::time_t earlier) {
 
 int StartClock(HWND window) {
     // The stopped time is not counted: the count resumes from this moment.
-    CountFrom(CurrentMoment());
+    const ClockMoment now = CurrentMoment();
+    FollowToday(now.calendar);
+    CountFrom(now);
     Clock.lastRedraw = Clock.lastTick;
     UINT period = Choices.formatChoice == IDC_HHHH ? HUNDREDTHS_PERIOD_MS : MINUTE_PERIOD_MS;
     if (SetTimer(window, CLOCK_TIMER, period, nullptr) != 0) return 1;
@@ -249,6 +253,7 @@ void CountFrom(const ClockMoment& moment) {
 
 void RestartClock(HWND window, const ClockMoment& start) {
     Clock.elapsed = 0;
+    DayCount.sessionBefore = 0;
     StampSessionStart(start.calendar);
     if (RunClock(window)) CountFrom(start);
 }

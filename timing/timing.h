@@ -114,6 +114,38 @@ void CountFrom(const ClockMoment& moment);
 // StartClock, counting from `start`.
 void RestartClock(HWND window, const ClockMoment& start);
 
+// ---- today.cpp: the seconds counted today ------------------------------------------------
+
+// Today's total: the sessions logged since local midnight and the running session's part of
+// the day. A session that runs past midnight counts for the new day only from midnight.
+struct TodayTotal {
+    crt::time_t dayStart;         // the local midnight that began the day counted; 0: none yet
+    crt::time_t dayEnd;           // the next one
+    std::int64_t logged;          // seconds of the sessions logged on that day
+    std::int32_t sessionBefore;   // seconds of the current session counted before dayStart
+};
+extern TodayTotal DayCount;
+
+// The local midnight that begins the day of `moment`, and the one that ends it.
+crt::time_t DayStartOf(crt::time_t moment);
+crt::time_t NextDayStartOf(crt::time_t moment);
+// The day counted is the one of `now`, whose log holds `logged` seconds already.
+void BeginToday(crt::time_t now, std::int64_t logged);
+// A new day once `now` has left the day counted: nothing logged on it yet, and the seconds the
+// session counted (while running, up to the midnight) belong to the days before. Called before
+// the clock counts on from lastTick, and before the total is read.
+void FollowToday(crt::time_t now);
+// The session of `elapsed` seconds counts for the day this much.
+std::int32_t SessionSecondsToday(std::int32_t elapsed);
+// The day's total with the session at `elapsed`.
+std::int64_t TodaySeconds(std::int32_t elapsed);
+// The session's line is in the log: its part of the day is logged, and the next session
+// begins with nothing before the day.
+void NoteSessionLogged(std::int32_t elapsed);
+// The session's seconds up to `now` without counting them into the clock: the time since the
+// last tick, as far as the monotonic clock saw it too, so that a sleep is not taken for work.
+std::int32_t ElapsedUpTo(crt::time_t now, std::int64_t monotonicNow);
+
 // ---- texts.cpp: international settings and the session texts --------------------------------
 
 // Capacities in characters, as a person counts them; the buffers hold four bytes a character.

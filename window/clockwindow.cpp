@@ -2,7 +2,10 @@
 // after start-up reaches the program here as a message.
 #include "window/window.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 #include "dialogs/dialogs.h"
@@ -32,16 +35,19 @@ void OnCreate(HWND window) {
     }
 }
 
-// Pointing at the clock answers "how long?": "Hourvex -- 01:15 running -- work.log". It
-// follows each repaint of the face, so it costs no wake-up of its own; the window text
-// (the program's name and the log's) is its tail. The line under the fallback window's face
-// leaves out the program's name, which its caption shows, and keeps the answer whole: what
-// a narrow window cuts is the log's name, at its end.
+// Pointing at the clock answers "how long?": "Hourvex -- 01:15 running -- today 06:40 --
+// work.log". It follows each repaint of the face, so it costs no wake-up of its own; the
+// window text (the program's name and the log's) is its tail. The line under the fallback
+// window's face leaves out the program's name, which its caption shows, and keeps the answer
+// whole: what a narrow window cuts is the log's name, at its end.
 void ShowElapsedTip(HWND window) {
     char elapsed[SESSION_TEXT_SIZE];
     FormatElapsed(elapsed);
-    char answer[SESSION_TEXT_SIZE + 16];
-    wsnprintf(answer, sizeof answer, "%s %s", elapsed, Clock.running ? "running" : "stopped");
+    FollowToday(crt::time(nullptr));
+    char today[SESSION_TEXT_SIZE];
+    FormatInterval(today, static_cast<std::int32_t>(std::min<std::int64_t>(TodaySeconds(Clock.elapsed), INT32_MAX)));
+    char answer[2 * SESSION_TEXT_SIZE + 32];
+    wsnprintf(answer, sizeof answer, "%s %s -- today %s", elapsed, Clock.running ? "running" : "stopped", today);
     char title[TIP_SIZE];
     GetWindowText(window, title, sizeof title);
     const std::size_t name = std::strlen(PROGRAM_NAME);
@@ -115,6 +121,40 @@ void OnAwayNotice(HWND window) {
     LookForAway(crt::time(nullptr), crt::monotonic());
     if (Clock.elapsed != before) InvalidateRect(window, nullptr, TRUE);
     if (UnseenTimeWaits()) AskAboutUnseenTime(window);
+}
+
+void TellStatus(CLOCKSTATUS* status) {
+    const crt::time_t now = crt::time(nullptr);
+    FollowToday(now);
+    const std::int32_t elapsed = ElapsedUpTo(now, crt::monotonic());
+    const std::int64_t today = TodaySeconds(elapsed);
+    status->running = Clock.running ? TRUE : FALSE;
+    status->elapsed = elapsed;
+    FormatInterval(status->elapsedText, elapsed);
+    status->today = today;
+    FormatInterval(status->todayText, static_cast<std::int32_t>(std::min<std::int64_t>(today, INT32_MAX)));
+    std::tm started = Clock.startStamp;
+    started.tm_isdst = -1;
+    status->started = static_cast<LONGLONG>(std::mktime(&started));
+}
+
+// The user's commands from a shell do what the menu's do, by the same commands; the layer
+// answers "busy" for them while a question or dialog is open, as the menu cannot be reached
+// then either. The status is told at any time.
+LRESULT OnClockRequest(HWND window, WPARAM request, LPARAM lParam) {
+    switch (request) {
+    case CHANNEL_START:
+        return PostMessage(window, WM_SYSCOMMAND, IDM_START, 0);
+    case CHANNEL_STOP:
+        return PostMessage(window, WM_SYSCOMMAND, IDM_STOP, 0);
+    case CHANNEL_TOGGLE:
+        return PostMessage(window, WM_SYSCOMMAND, Clock.running ? IDM_STOP : IDM_START, 0);
+    case CHANNEL_STATUS:
+        TellStatus(reinterpret_cast<CLOCKSTATUS*>(lParam));
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 void OnSettingsChange(HWND window) {
@@ -193,6 +233,8 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_AWAYNOTICE:
         OnAwayNotice(window);
         return 0;
+    case WM_CLOCKREQUEST:
+        return OnClockRequest(window, wParam, lParam);
     case WM_SYSCOMMAND:
         if (OnSystemCommand(window, wParam)) return 0;
         return DefWindowProc(window, message, wParam, lParam);
@@ -287,6 +329,7 @@ int WriteSessionLog(HWND window, bool askComment) {
 int SaveClosingEntry(HWND window) {
     if (AppendLogLine(window, Closing.date, Closing.time, Closing.elapsed, CommentDialog.comment)) {
         Closing.logged = true;
+        NoteSessionLogged(Clock.elapsed);
         DeleteLoggedIncrementalLog(window);
         return 1;
     }
@@ -303,6 +346,7 @@ int SaveClosingEntry(HWND window) {
 
 void ReleaseClockResources(HWND window) {
     EndClock(window);
+    CloseClockChannel();
     ReleaseReservedEntry();
     if (Program.clockBackground) {
         DeleteObject(Program.clockBackground);

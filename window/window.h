@@ -53,6 +53,8 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The desktop's notice that the input went idle or came back, or the session was locked or
 // unlocked (NotifyLastInput).
 inline constexpr UINT WM_AWAYNOTICE = WM_USER + 1;
+// A command of the user's from a shell (OpenClockChannel): wParam the request.
+inline constexpr UINT WM_CLOCKREQUEST = WM_USER + 2;
 // The desktop session has asked the program to end: noted during an entry or the set-up, or
 // still waiting in the queue (a question closed for it returned first).
 bool EndOfSessionRequested(HWND window);

@@ -10,6 +10,7 @@
 #include "help/help.h"
 #include "logfiles/logfiles.h"
 #include "platform/utf8.h"
+#include "report/report.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
 #include "timing/timing.h"
@@ -18,6 +19,13 @@ ProgramObjects Program;
 ClosingEntry Closing;
 
 namespace {
+
+// Today's sessions already in the log, read from its end.
+void BeginTodayFromLog(crt::time_t now) {
+    const std::tm* local = crt::localtime(&now);
+    const DayNumber day = DayOfDate(local->tm_year + 1900, local->tm_mon + 1, local->tm_mday);
+    BeginToday(now, Clock.logInUse ? SecondsLoggedOnDay(Names.logName, day) : 0);
+}
 
 bool RegisterWindowClasses(HINSTANCE instance) {
     WNDCLASS clockClass{};
@@ -160,6 +168,10 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int /
 
     LoadWaitCursor();
     BuildSystemMenu(window);
+    // After the set-up, whose merge may have logged a session of today's.
+    BeginTodayFromLog(crt::time(nullptr));
+    // A clock that cannot listen still counts; its commands come from the menu alone.
+    OpenClockChannel(window, WM_CLOCKREQUEST, Names.logName);
 
     ShowWindow(window, SW_SHOWMINNOACTIVE);
     UpdateWindow(window);

@@ -514,6 +514,7 @@ public:
     void MoveRequested(HWND window) override;
     InputState LastInput() override;
     void WatchInput(bool watch, std::int64_t idleMilliseconds) override;
+    void WatchChannel(int descriptor) override;
 
     // ---- what the views share ----
     // Loaded at the first use.
@@ -577,6 +578,7 @@ private:
     std::unique_ptr<TrayWatch> trayWatch_;
     std::unique_ptr<NotifierWatch> notifierWatch_;
     std::unique_ptr<SettingsWatch> settingsWatch_;
+    std::unique_ptr<QSocketNotifier> channelWatch_;
     std::unique_ptr<InputWatch> inputWatch_;
     // What the program asked for before the watch was made.
     bool inputWanted_ = false;

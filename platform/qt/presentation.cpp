@@ -2,6 +2,8 @@
 // for each window, dialog and message box the core opens.
 #include "platform/qt/desktop.h"
 
+#include "platform/channel.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
 #include <QtGui/QCursor>
@@ -170,6 +172,15 @@ void DesktopPresentation::WatchPerson() {
 
 platform::Presentation::InputState DesktopPresentation::LastInput() {
     return inputWatch_ ? inputWatch_->State() : InputState{};
+}
+
+// The user's commands arrive between the core's waits, whatever loop waits: an open dialog's
+// too, which is how a status is answered while a question is up.
+void DesktopPresentation::WatchChannel(int descriptor) {
+    channelWatch_.reset();
+    if (descriptor < 0) return;
+    channelWatch_ = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    QObject::connect(channelWatch_.get(), &QSocketNotifier::activated, channelWatch_.get(), [] { platform::ServeClockChannel(); });
 }
 
 void DesktopPresentation::WatchInput(bool watch, std::int64_t idleMilliseconds) {
