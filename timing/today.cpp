@@ -38,7 +38,7 @@ void FollowToday(crt::time_t now) {
     const crt::time_t midnight = DayStartOf(now);
     std::int32_t before = Clock.elapsed;
     // The clock ran from lastTick on: what it ran until the midnight is the old day's.
-    if (Clock.running && Clock.lastTick < midnight && now > midnight)
+    if (Clock.running && Clock.lastTick < midnight)
         before = static_cast<std::int32_t>(std::min<std::int64_t>(
             static_cast<std::int64_t>(before) + SecondsBetween(midnight, Clock.lastTick), ROLLOVER_SECONDS * 2LL));
     DayCount.dayStart = midnight;

@@ -39,6 +39,16 @@ TEST(CommandLine, JobAndTextOfTheArguments) {
         {{"hourvex", "work.log", "-v", "--bogus"}, CommandLine::Refused, "work.log", "-v"},
         {{"hourvex", "--help", "--help=x"}, CommandLine::Refused, "", "--help=x"},
         {{"hourvex", "--report"}, CommandLine::Report, "", ""},
+        {{"hourvex", "--toggle"}, CommandLine::Toggle, "", ""},
+        {{"hourvex", "--start", "my", "work.log"}, CommandLine::Start, "my work.log", ""},
+        {{"hourvex", "work.log", "--stop"}, CommandLine::Stop, "work.log", ""},
+        {{"hourvex", "--status", "--json"}, CommandLine::Status, "", ""},
+        {{"hourvex", "--", "--status"}, CommandLine::Clock, "--status", ""},
+        // One command to the clock at a time; --json only tells how the status is printed.
+        {{"hourvex", "--start", "--stop"}, CommandLine::Refused, "", "--stop"},
+        {{"hourvex", "--json", "--start"}, CommandLine::Refused, "", "--json"},
+        {{"hourvex", "--json"}, CommandLine::Refused, "", "--json"},
+        {{"hourvex", "--status", "--help"}, CommandLine::Help, "", ""},
     };
     for (Row& row : rows) {
         SCOPED_TRACE(row.arguments.size() > 1 ? row.arguments[1] : "(none)");
