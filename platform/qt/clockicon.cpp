@@ -28,6 +28,10 @@ qsizetype MismatchAt(const QString& a, const QString& b) {
 
 // The window text may be longer than the face; the window grows up to this many faces wide.
 constexpr int WIDEST_TEXT_FACES = 3;
+// The characters of the log's name that a window at its widest still shows.
+constexpr int TAIL_LEAST_CHARACTERS = 6;
+// elidedText measures in fractions of a pixel: what fits by whole pixels may lose a character.
+constexpr int ELIDE_SLACK = 2;
 constexpr int TEXT_MARGIN = 3;
 const QString LINE_SEPARATOR = QStringLiteral(" -- ");
 
@@ -206,7 +210,13 @@ QSize MiniWindow::sizeForLine() const {
     const int separator = whole_.isEmpty() || tail_.isEmpty() ? 0 : metrics.horizontalAdvance(LINE_SEPARATOR);
     const int wholeRoom = reservedWhole_ + 2 * TEXT_MARGIN;
     const int wanted = wholeRoom + separator + metrics.horizontalAdvance(tail_);
-    const int widest = std::max(WIDEST_TEXT_FACES * FACE, wholeRoom);
+    // A whole part as wide as the window may grow leaves the tail some room all the same:
+    // its first characters, enough to tell one log from another ("work.l…").
+    const int tailLeast = tail_.isEmpty() ? 0
+                                          : separator + std::min(metrics.horizontalAdvance(tail_),
+                                                                 metrics.horizontalAdvance(tail_.left(TAIL_LEAST_CHARACTERS) + QChar(0x2026)) +
+                                                                     ELIDE_SLACK);
+    const int widest = std::max(WIDEST_TEXT_FACES * FACE, wholeRoom + tailLeast);
     return QSize(std::clamp(wanted, FACE, widest), FACE + metrics.height() + 2 * TEXT_MARGIN);
 }
 

@@ -183,7 +183,7 @@ item=$(our_item) || fail "Hourvex registered no item (the watcher has: $(host it
 until_shown 0 30 || fail "the clock is also shown elsewhere: $(shown | tr '\n' ' ')"
 host show "$item" >"$work/show" || fail "the item's properties could not be read"
 for want in "Title=Hourvex" "Status=Active" "Category=ApplicationStatus" "ItemIsMenu=0" \
-            "ToolTip=Hourvex -- 00:00 stopped -- work.log"; do
+            "ToolTip=Hourvex -- 00:00 stopped -- today 00:00 -- work.log"; do
   grep -qxF "$want" "$work/show" || fail "the item says $(tr '\n' ' ' <"$work/show"), not $want"
 done
 same_face "$item" stopped

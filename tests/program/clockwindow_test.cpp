@@ -758,8 +758,8 @@ TEST(EditLog, TheDefaultEditorIsATextEditorOnPathWhereTheOpenerIsMissing) {
 
 }  // namespace
 
-// Pointing at the clock tells how long the session has run and whether the clock runs, after
-// each repaint of the face; the window text stays the program's and the log's name.
+// Pointing at the clock tells how long the session has run, whether the clock runs and today's
+// total, after each repaint of the face; the window text stays the program's and the log's name.
 // The line under the fallback window's face leads with the same answer, kept whole, and ends
 // with the log's name, which a narrow window cuts.
 TEST(IconTip, TellsTheElapsedTimeWhetherTheClockRunsAndTheLog) {
@@ -773,20 +773,20 @@ TEST(IconTip, TellsTheElapsedTimeWhetherTheClockRunsAndTheLog) {
     Script script;
     script.Advance(1)
         .Then([&] {
-            EXPECT_EQ(tip(), "Hourvex -- 00:00 running -- WORK.LOG");
-            EXPECT_EQ(line(), "00:00 running|WORK.LOG");
+            EXPECT_EQ(tip(), "Hourvex -- 00:00 running -- today 00:00 -- WORK.LOG");
+            EXPECT_EQ(line(), "00:00 running -- today 00:00|WORK.LOG");
         })
         .Advance(75 * 60)
         .Then([&] {
-            EXPECT_EQ(tip(), "Hourvex -- 01:15 running -- WORK.LOG");
-            EXPECT_EQ(line(), "01:15 running|WORK.LOG");
+            EXPECT_EQ(tip(), "Hourvex -- 01:15 running -- today 01:15 -- WORK.LOG");
+            EXPECT_EQ(line(), "01:15 running -- today 01:15|WORK.LOG");
             EXPECT_EQ(platform::GetWindowInfo(ClockWindow()).text, "Hourvex -- WORK.LOG");
         })
         .Choose(IDM_STOP)
         .Advance(1)
         .Then([&] {
-            EXPECT_EQ(tip(), "Hourvex -- 01:15 stopped -- WORK.LOG");
-            EXPECT_EQ(line(), "01:15 stopped|WORK.LOG");
+            EXPECT_EQ(tip(), "Hourvex -- 01:15 stopped -- today 01:15 -- WORK.LOG");
+            EXPECT_EQ(line(), "01:15 stopped -- today 01:15|WORK.LOG");
         })
         .Choose(SC_CLOSE);
     RunHourvex(desk, "WORK.LOG", script);
@@ -795,8 +795,8 @@ TEST(IconTip, TellsTheElapsedTimeWhetherTheClockRunsAndTheLog) {
     Script alone;
     alone.Advance(1)
         .Then([&] {
-            EXPECT_EQ(tip(), "Hourvex -- 00:00 running");
-            EXPECT_EQ(line(), "00:00 running|");
+            EXPECT_EQ(tip(), "Hourvex -- 00:00 running -- today 00:00");
+            EXPECT_EQ(line(), "00:00 running -- today 00:00|");
         })
         .Choose(SC_CLOSE);
     RunHourvex(withoutLog, "", alone);
