@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Measures Hourvex from the outside, beside a bare Qt 6 program, a plain Xlib window (the
 # physical floor) and, with --peers, the time trackers a user might pick instead, and prints
-# one table: start-up to the first window, memory after 10 s, the cost of idling with the clock
-# running, and the closing write with the teardown after it. Every program runs under Xvfb
+# one table: start-up to the first window, the command line's jobs (--status, --report, --help)
+# answered without Qt, memory after 10 s, the cost of idling with the clock running, and the
+# closing write with the teardown after it. Every program runs under Xvfb
 # with no window manager, in a fresh folder, HOME and runtime folder of its own, with a font
 # cache of its own made before any timing; every figure is the median of --runs runs with min
 # and max. --repeat N runs the whole benchmark N times in a row and ends with each budget's
@@ -33,7 +34,7 @@ settle_seconds=10
 peer_settle_seconds=30
 
 usage() {
-    sed -n '2,16p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '2,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
     exit "${1:-0}"
 }
 
@@ -104,7 +105,10 @@ cmake -S "$top" -B "$out" -G Ninja >/dev/null
 ninja -C "$out" hourvex >/dev/null
 cmake -S "$bench" -B "$out/bench" -G Ninja >/dev/null
 ninja -C "$out/bench" >/dev/null
+# The front, and the clock program it starts for a clock.
 hourvex="$out/hourvex"
+clock="$out/hourvex-clock"
+spawn="$out/bench/spawn"
 bareqt="$out/bench/bareqt"
 xwatch="$out/bench/xwatch"
 xfloor="$out/bench/xfloor"
@@ -308,7 +312,8 @@ for peer in "${peers[@]}"; do font_config "${peer%% *}" >/dev/null; done
 run_serial=0
 # launch KIND DISPLAY [ARGUMENT...]: one measured program under xwatch, in a fresh folder with
 # its own HOME and runtime folder. KIND: hourvex, bareqt, xfloor or peer (ARGUMENT is then its
-# label and command, run in a D-Bus session of its own). With WATCH_FILE set, xwatch reports
+# label and command, run in a D-Bus session of its own; clock: the clock program started
+# directly, not through the front). With WATCH_FILE set, xwatch reports
 # the writes to that file. Sets RUN to the run's folder.
 launch() {
     local kind=$1 display=$2
@@ -323,11 +328,11 @@ launch() {
                           DISPLAY="$display" XDG_RUNTIME_DIR="$RUN/runtime" TMPDIR="$RUN/tmp")
     local -a command
     case $kind in
-        hourvex)
+        hourvex|clock)
             write_settings "$RUN/win.ini"
             environment+=(HOURVEX_WININI="$RUN/win.ini" DBUS_SESSION_BUS_ADDRESS=disabled:
                           FONTCONFIG_FILE="$(font_config hourvex)")
-            command=("$hourvex" "$@") ;;
+            if [ "$kind" = clock ]; then command=("$clock" "$@"); else command=("$hourvex" "$@"); fi ;;
         bareqt)
             environment+=(DBUS_SESSION_BUS_ADDRESS=disabled: FONTCONFIG_FILE="$(font_config bareqt)")
             command=("$bareqt" "$@") ;;
@@ -553,6 +558,7 @@ start_once warm "$shared_display" hourvex
 start_once warm "$shared_display" bareqt
 start_once warm "$shared_display" bareqt --text
 start_once warm "$shared_display" xfloor
+start_once warm "$shared_display" clock
 start_once warm "$shared_display" hourvex "$logs/10M/hourvex.log"
 # pair KEY A B: the ratio of this round's samples of A and B becomes a sample of KEY, when the
 # round gave both. Starts taken moments apart meet the same load, so the ratio of each pair
@@ -574,10 +580,13 @@ round=(
     "hourvex0 hourvex $logs/0/hourvex.log"
     "hourvex1M hourvex $logs/1M/hourvex.log"
     "hourvex10M hourvex $logs/10M/hourvex.log"
+    "hourvexclock clock"
 )
 start_round() {
     local r=$1 key kind rest entry i
-    for key in start:hourvex start:bareqt start:bareqttext start:hourvex0 start:hourvex1M; do counted[$key]=$(count_of "$key"); done
+    for key in start:hourvex start:bareqt start:bareqttext start:hourvex0 start:hourvex1M start:hourvexclock; do
+        counted[$key]=$(count_of "$key")
+    done
     order=("${round[@]}")
     if ((r % 2 == 0)); then
         order=()
@@ -591,6 +600,7 @@ start_round() {
     pair pair:bare start:hourvex start:bareqt
     pair pair:text start:hourvex start:bareqttext
     pair pair:1M start:hourvex1M start:hourvex0
+    pair pair:front start:hourvex start:hourvexclock
 }
 # Rounds are added until each ratio's interval lies within ±3 % of its median, or the cap.
 start_cap=$((10 * runs))
@@ -600,6 +610,79 @@ while [ "$r" -le "$start_cap" ] && ! { precise pair:bare && precise pair:text &&
     r=$((r + 1))
 done
 start_runs=$((r - 1))
+
+# ---- the command line: the jobs the front answers without Qt ------------------------------------
+
+# Each job is timed by bench/spawn, from the making of its process to the collection of its
+# exit, with its peak RSS; the rounds take every job in turn, each other round backwards, so
+# that a busy moment of the machine falls on all of them alike. --status asks a clock running
+# on the log (its own HOME, runtime folder and settings, as launch gives it); the report and
+# the awk one-liner read the same log of 10 000 lines.
+cli_rounds=$((10 * runs))
+cli_log="$logs/cli/hourvex.log"
+make_log 10000 "$cli_log"
+awk_program='{ split($3, t, ":"); m[$1] += t[1] * 60 + t[2] } END { for (d in m) print d, m[d] / 60 }'
+declare -A cli_failed=()
+status_built=1
+"$hourvex" --status "$cli_log" 2>&1 </dev/null | grep -q 'unknown option --status' && status_built=0
+cli_run=""
+if [ "$status_built" -eq 1 ]; then
+    launch hourvex "$shared_display" "$cli_log"
+    cli_run=$RUN
+    program_pid "$cli_run" >/dev/null && [ -n "$(first_map "$cli_run" 60)" ] ||
+        cli_failed[status]="the clock did not start: $(tail -n1 "$cli_run/stderr" 2>/dev/null)"
+    cli_home=$cli_run
+else
+    cli_home="$work/cli"
+    mkdir -p "$cli_home/home" "$cli_home/runtime"
+    chmod 700 "$cli_home/runtime"
+    write_settings "$cli_home/win.ini"
+fi
+cli_env=(env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$cli_home/home" LANG=C.UTF-8
+         XDG_RUNTIME_DIR="$cli_home/runtime" HOURVEX_WININI="$cli_home/win.ini")
+# cli_once KEY COMMAND...: one run; a sample of cli:KEY (ms) and clirss:KEY (MiB) unless KEY
+# begins with warm. A run that fails ends the key's runs with the reason, and no figure.
+cli_once() {
+    local key=$1 ms kib code
+    shift
+    [ -z "${cli_failed[${key#warm}]:-}" ] || return 0
+    read -r ms kib code < <("${cli_env[@]}" "$spawn" "$@" 2>"$work/cli.err") || true
+    if [ "${code:-1}" != 0 ]; then
+        cli_failed[${key#warm}]="it failed, exit status ${code:-unknown}: $(head -c 120 "$work/cli.err" | tr '\n' ' ')"
+        return 0
+    fi
+    [ "${key#warm}" = "$key" ] || return 0
+    add_sample "cli:$key" "$ms"
+    add_sample "clirss:$key" "$(awk -v k="$kib" 'BEGIN { printf "%.2f", k / 1024 }')"
+}
+cli_jobs=(
+    "help $hourvex --help"
+    "true true"
+    "report $hourvex --report $cli_log"
+)
+[ "$status_built" -eq 0 ] || cli_jobs+=("status $hourvex --status $cli_log")
+cli_round() {
+    local r=$1 entry key rest i before_report before_awk
+    local -a order=("${cli_jobs[@]}")
+    if ((r % 2 == 0)); then
+        order=()
+        for ((i = ${#cli_jobs[@]} - 1; i >= 0; i--)); do order+=("${cli_jobs[i]}"); done
+    fi
+    before_report=$(count_of cli:report) before_awk=$(count_of cli:awk)
+    for entry in "${order[@]}"; do
+        read -r key rest <<<"$entry"
+        # shellcheck disable=SC2086
+        cli_once "${2:-}$key" $rest
+        [ "$key" != report ] || cli_once "${2:-}awk" awk -F '\t' "$awk_program" "$cli_log"
+    done
+    if [ "$(count_of cli:report)" -gt "$before_report" ] && [ "$(count_of cli:awk)" -gt "$before_awk" ]; then
+        add_sample pair:report "$(ratio "$(last_of cli:report)" "$(last_of cli:awk)")"
+    fi
+}
+echo "Command line: $cli_rounds rounds of each job, taken in turn ..." >&2
+cli_round 1 warm
+for ((r = 1; r <= cli_rounds; r++)); do cli_round "$r"; done
+[ -z "$cli_run" ] || end_run "$cli_run"
 echo "Memory: $runs instances of each at once, read ${settle_seconds} s after each one's first map ..." >&2
 entries=()
 for ((r = 1; r <= runs; r++)); do
@@ -817,6 +900,7 @@ figure_row "  Hourvex, empty log" start:hourvex0 "%.1f"
 figure_row "  Hourvex, log of 1 000 000 lines" start:hourvex1M "%.1f" "÷ empty $ratio_1M" \
     "≤ 1.05 × empty: $(budget "Start-up, 1 000 000 lines ÷ empty log" pair:1M 1.05)"
 figure_row "  Hourvex, log of 10 000 000 lines" start:hourvex10M "%.1f" "÷ empty $(ratio "$(median start:hourvex10M)" "$start_0")"
+figure_row "  the clock program without the front" start:hourvexclock "%.1f" "Hourvex ÷ it $(median pair:front)"
 figure_row "  bare Qt 6 window" start:bareqt "%.1f"
 figure_row "  bare Qt 6 window with a line of text" start:bareqttext "%.1f"
 figure_row "  plain Xlib window (the floor)" start:xfloor "%.1f" "Hourvex ÷ it $(ratio "$start_none" "$start_floor")"
@@ -824,6 +908,39 @@ for peer in "${peers[@]}"; do
     read -r label _ <<<"$peer"
     figure_row "  $label" "start:$label" "%.1f" "Hourvex ÷ it $(ratio "$start_none" "$(median "start:$label")")"
 done
+
+# cli_row LABEL KEY FORMAT [COMPARISON [BUDGET]]: a row of the command line's figures, or why
+# the job gave none.
+cli_row() {
+    local job=${2#*:}
+    if [ -n "${cli_failed[$job]:-}" ]; then
+        table_rows+=("$(printf '%-42s not measured (%s)' "$1" "${cli_failed[$job]}")")
+    elif [ "$job" = status ] && [ "$status_built" -eq 0 ]; then
+        table_rows+=("$(printf '%-42s not measured (--status is not built)' "$1")")
+    else
+        figure_row "$@"
+    fi
+}
+cli_budget() {
+    local job=${2#*:}
+    [ -z "${cli_failed[$job]:-}" ] || return 0
+    [ "$job" != status ] || [ "$status_built" -eq 1 ] || return 0
+    budget "$@"
+}
+table_rows+=("Command line, the front without Qt (ms from the process's making to its exit, bench/spawn; $cli_rounds rounds,")
+table_rows+=("  the jobs one after the other; --status to a clock running on the log, the report over 10 000 lines)")
+cli_row "  hourvex --status" cli:status "%.2f" "" "≤ 3 ms: $(cli_budget "hourvex --status (ms)" cli:status 3)"
+cli_row "  hourvex --report, 10 000 lines" cli:report "%.2f" "÷ awk $(median pair:report)" \
+    "≤ 1 × awk: $(cli_budget "hourvex --report ÷ awk, 10 000 lines" pair:report 1)"
+cli_row "  awk one-liner, 10 000 lines" cli:awk "%.2f"
+cli_row "  hourvex --help" cli:help "%.2f"
+cli_row "  true (the floor of a program)" cli:true "%.2f"
+table_rows+=("  peak RSS (MiB, wait4; never below bench/spawn's own, as true shows):")
+cli_row "  hourvex --status" clirss:status "%.2f" "" "≤ 4 MiB: $(cli_budget "hourvex --status peak RSS (MiB)" clirss:status 4)"
+cli_row "  hourvex --report, 10 000 lines" clirss:report "%.2f"
+cli_row "  awk one-liner, 10 000 lines" clirss:awk "%.2f"
+cli_row "  hourvex --help" clirss:help "%.2f"
+cli_row "  true" clirss:true "%.2f"
 
 rss_ratio=$(ratio "$(median rss:hourvex)" "$(median rss:bareqt)")
 dirty_ratio=$(ratio "$(median dirty:hourvex)" "$(median dirty:bareqt)")
