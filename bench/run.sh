@@ -624,7 +624,7 @@ make_log 10000 "$cli_log"
 awk_program='{ split($3, t, ":"); m[$1] += t[1] * 60 + t[2] } END { for (d in m) print d, m[d] / 60 }'
 declare -A cli_failed=()
 status_built=1
-"$hourvex" --status "$cli_log" 2>&1 </dev/null | grep -q 'unknown option --status' && status_built=0
+case $("$hourvex" --status "$cli_log" 2>&1 </dev/null || true) in *"unknown option --status"*) status_built=0 ;; esac
 cli_run=""
 if [ "$status_built" -eq 1 ]; then
     launch hourvex "$shared_display" "$cli_log"
