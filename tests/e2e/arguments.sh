@@ -54,7 +54,8 @@ DISPLAY=:97.0 run 1 -- -odd-name.log
 
 # The dynamic loader's own account of every library it maps, dlopen included.
 printf '01/02/26\t09:00AM\t01:00\tx\r\n' >"$work/jobs.log"
-for job in --help --version "--report $work/jobs.log" "--report --help" --bogus; do
+for job in --help --version "--report $work/jobs.log" "--report --help" --bogus "--status $work/jobs.log" \
+  "--status --json $work/jobs.log" "--start $work/jobs.log" "--stop $work/jobs.log" "--toggle $work/jobs.log"; do
   # shellcheck disable=SC2086
   LD_DEBUG=libs timeout 20 "$hourvex" $job >/dev/null 2>"$work/libs"
   grep -q 'calling init: .*libc\.so' "$work/libs" || fail "hourvex $job: LD_DEBUG told nothing: $(head -3 "$work/libs")"
