@@ -93,6 +93,16 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* ps) {
     return TRUE;
 }
 
+namespace platform {
+
+bool PaintOpen(HWND window) {
+    for (const auto& [id, context] : State().contexts)
+        if (context.fromPaint && context.window == window) return true;
+    return false;
+}
+
+}  // namespace platform
+
 HBRUSH CreateSolidBrush(COLORREF color) {
     Handle id = NewHandle();
     State().brushes.emplace(id, BrushRecord{color & 0x00FFFFFF, false});

@@ -168,6 +168,9 @@ void UseResources(const ResourceTable& resources);
 std::vector<HWND> TopLevelWindows();              // in creation order
 WindowInfo GetWindowInfo(HWND window);            // a default record for no window
 const Framebuffer* GetFramebuffer(HWND window);   // NULL for no window
+// Whether a BeginPaint of the window has not ended yet: its EndPaint tells WindowPainted, so
+// what changes meanwhile can be shown with the paint's pixels.
+bool PaintOpen(HWND window);
 // The window painted as it would look with a client area of width x height, into *pixels,
 // the window itself left as it was: its size, pixels, update region and what the
 // presentation was last told of. Its procedure gets WM_SIZE with that size, the erase and

@@ -47,7 +47,8 @@ public:
         const QSize device = rect.size() * ratio;
         if (!tray_) return;
         tray_->IconPlaced(device);
-        painter->drawPixmap(rect, tray_->Picture(device));
+        // Drawn as an image: a pixmap made of it first would be one more copy at every tick.
+        painter->drawImage(rect, tray_->FaceImage(device));
     }
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
@@ -149,6 +150,7 @@ bool MiniWindow::event(QEvent* event) {
 // The window manager shows the window text as the title; the line under the face and the
 // tooltip say how long the session has run. Until the presentation has loaded its font,
 // right after the first map, the window is the face alone; then the text comes in below it.
+// A tick changes a digit or two of the line: what it measures and paints is that much.
 void MiniWindow::Refresh() {
     platform::WindowInfo info = platform::GetWindowInfo(window_);
     QString title = QString::fromStdString(info.text);
@@ -163,16 +165,34 @@ void MiniWindow::Refresh() {
     if (whole == whole_ && tail == tail_ && withText == textShown_ && sized_) return;
 
     const QString wholeBefore = whole_;
-    const int advanceBefore = textShown_ ? QFontMetrics(font()).horizontalAdvance(whole_) : 0;
+    const int advanceBefore = wholeAdvance_;
     const bool tailChanged = tail != tail_ || withText != textShown_;
     whole_ = whole;
     tail_ = tail;
     if (withText && !textShown_) {
         setFont(desk_.SystemFont());
+        measureFont();
         textShown_ = true;
     }
     const int reservedBefore = reservedWhole_;
-    if (textShown_) reservedWhole_ = std::max(reservedWhole_, reservedWidth(whole_));
+    if (textShown_) {
+        const QFontMetrics metrics(font());
+        wholeAdvance_ = metrics.horizontalAdvance(whole_);
+        if (tailChanged) {
+            tailAdvance_ = metrics.horizontalAdvance(tail_);
+            tailLeastAdvance_ =
+                std::min(tailAdvance_,
+                         metrics.horizontalAdvance(tail_.left(TAIL_LEAST_CHARACTERS) + QChar(0x2026)) + ELIDE_SLACK);
+        }
+        // The minutes that pass keep the form: its room was measured already.
+        QString form = whole_;
+        for (QChar& c : form)
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) c = widestDigit_;
+        if (form != form_) {
+            form_ = form;
+            reservedWhole_ = std::max(reservedWhole_, metrics.horizontalAdvance(form_));
+        }
+    }
     const QSize before = size();
     const QSize wanted = sizeForLine();
     // Growing, it keeps its place (keepPlace, on the resize).
@@ -180,44 +200,44 @@ void MiniWindow::Refresh() {
     sized_ = true;
     const bool relaid = tailChanged || wanted != before || reservedWhole_ != reservedBefore;
     if (relaid) layOutLine();
-    // A new size repaints the whole window; a tick paints and sends at once, as the face's
-    // changed digits are, only the characters of the line that changed.
-    if (size() != before)
+    // A new size repaints the whole window; otherwise only the characters of the line that
+    // changed are painted, at once or, during the core's paint, with the face's pixels.
+    if (size() != before) {
         update();
-    else if (relaid)
-        repaint(lineArea());
+        return;
+    }
+    const QRect area = relaid ? lineArea() : changedArea(wholeBefore, advanceBefore);
+    if (area.isEmpty()) return;
+    if (platform::PaintOpen(window_))
+        pendingLine_ |= area;
     else
-        repaint(changedArea(wholeBefore, advanceBefore));
+        repaint(area);
 }
 
-// The whole part as wide as it can be in its form: each digit as the font's widest, so the
-// minutes that pass never make it wider than the room kept.
-int MiniWindow::reservedWidth(const QString& whole) const {
-    QFontMetrics metrics(font());
-    QChar widest = QLatin1Char('0');
+// The widest digit, the separator's advance and the baseline: the font's, measured once.
+void MiniWindow::measureFont() {
+    const QFontMetrics metrics(font());
+    widestDigit_ = QLatin1Char('0');
     for (char digit = '1'; digit <= '9'; ++digit)
-        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest)) widest = QLatin1Char(digit);
-    QString form = whole;
-    for (QChar& c : form)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) c = widest;
-    return metrics.horizontalAdvance(form);
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widestDigit_))
+            widestDigit_ = QLatin1Char(digit);
+    separatorAdvance_ = metrics.horizontalAdvance(LINE_SEPARATOR);
+    lineHeight_ = metrics.height();
+    baseline_ = FACE + TEXT_MARGIN + metrics.ascent();
+    form_.clear();
 }
 
 // Wide enough for the whole part and, up to three faces, the tail.
 QSize MiniWindow::sizeForLine() const {
     if (!textShown_) return QSize(FACE, FACE);
-    QFontMetrics metrics(font());
-    const int separator = whole_.isEmpty() || tail_.isEmpty() ? 0 : metrics.horizontalAdvance(LINE_SEPARATOR);
+    const int separator = whole_.isEmpty() || tail_.isEmpty() ? 0 : separatorAdvance_;
     const int wholeRoom = reservedWhole_ + 2 * TEXT_MARGIN;
-    const int wanted = wholeRoom + separator + metrics.horizontalAdvance(tail_);
+    const int wanted = wholeRoom + separator + tailAdvance_;
     // A whole part as wide as the window may grow leaves the tail some room all the same:
     // its first characters, enough to tell one log from another ("work.l…").
-    const int tailLeast = tail_.isEmpty() ? 0
-                                          : separator + std::min(metrics.horizontalAdvance(tail_),
-                                                                 metrics.horizontalAdvance(tail_.left(TAIL_LEAST_CHARACTERS) + QChar(0x2026)) +
-                                                                     ELIDE_SLACK);
+    const int tailLeast = tail_.isEmpty() ? 0 : separator + tailLeastAdvance_;
     const int widest = std::max(WIDEST_TEXT_FACES * FACE, wholeRoom + tailLeast);
-    return QSize(std::clamp(wanted, FACE, widest), FACE + metrics.height() + 2 * TEXT_MARGIN);
+    return QSize(std::clamp(wanted, FACE, widest), FACE + lineHeight_ + 2 * TEXT_MARGIN);
 }
 
 // The tail is cut to what the room kept for the whole part leaves; the line stands centred as
@@ -228,13 +248,11 @@ void MiniWindow::layOutLine() {
     const int room = width() - 2 * TEXT_MARGIN - reservedWhole_;
     tailShown_.clear();
     if (!tail_.isEmpty()) {
-        const QString separator = whole_.isEmpty() ? QString() : LINE_SEPARATOR;
-        const int tailRoom = room - metrics.horizontalAdvance(separator);
+        const bool separated = !whole_.isEmpty();
+        const int tailRoom = room - (separated ? separatorAdvance_ : 0);
         // elidedText measures in fractions of a pixel, and may cut a tail that fits whole.
-        const QString cut = metrics.horizontalAdvance(tail_) <= tailRoom
-                                ? tail_
-                                : metrics.elidedText(tail_, Qt::ElideRight, tailRoom);
-        if (!cut.isEmpty()) tailShown_ = separator + cut;
+        const QString cut = tailAdvance_ <= tailRoom ? tail_ : metrics.elidedText(tail_, Qt::ElideRight, tailRoom);
+        if (!cut.isEmpty()) tailShown_ = (separated ? LINE_SEPARATOR : QString()) + cut;
     }
     const int line = reservedWhole_ + metrics.horizontalAdvance(tailShown_);
     lineLeft_ = std::max(TEXT_MARGIN, (width() - line) / 2);
@@ -247,43 +265,53 @@ QRect MiniWindow::lineArea() const { return QRect(0, FACE, width(), height() - F
 // From the first character that changed to the last; to the line's end when the tail moved.
 QRect MiniWindow::changedArea(const QString& before, int beforeAdvance) const {
     QFontMetrics metrics(font());
-    if (before.size() != whole_.size() || metrics.horizontalAdvance(whole_) != beforeAdvance) {
-        const int from = lineLeft_ + metrics.horizontalAdvance(before.left(MismatchAt(before, whole_)));
+    const qsizetype first = MismatchAt(before, whole_);
+    if (before.size() != whole_.size() || wholeAdvance_ != beforeAdvance) {
+        const int from = lineLeft_ + metrics.horizontalAdvance(before.left(first));
         return QRect(from - 1, FACE, width() - from + 1, height() - FACE);
     }
-    const qsizetype first = MismatchAt(before, whole_);
     qsizetype last = whole_.size();
     while (last > first && before[last - 1] == whole_[last - 1]) --last;
+    if (first == last) return QRect();
     const int from = lineLeft_ + metrics.horizontalAdvance(whole_.left(first));
-    const int to = lineLeft_ + metrics.horizontalAdvance(whole_.left(last));
+    const int to = lineLeft_ + (last == whole_.size() ? wholeAdvance_ : metrics.horizontalAdvance(whole_.left(last)));
     // A glyph may reach a pixel past its advance on either side.
     return QRect(from - 1, FACE, to - from + 2, height() - FACE);
 }
 
 // Painted and sent at once, not posted: a tick then wakes the program once, for its timer.
+// The characters of the line that the same paint changed go with the digits, in one paint.
 void MiniWindow::RefreshPixels(const RECT& changed) {
-    repaint(QRect(faceLeft() + changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top));
+    QRegion area = pendingLine_;
+    pendingLine_ = QRegion();
+    if (changed.right > changed.left && changed.bottom > changed.top)
+        area |= QRect(faceLeft() + changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top);
+    if (!area.isEmpty()) repaint(area);
 }
 
 // Paints only what the update asks for: a tick's few changed digits leave the text alone.
 void MiniWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), palette().window());
-    painter.fillRect(QRect(faceLeft(), 0, FACE, FACE) & event->rect(), Qt::black);
-    if (const platform::Framebuffer* pixels = platform::GetFramebuffer(window_)) {
-        QRect face = QRect(faceLeft(), 0, pixels->width, pixels->height) & event->rect();
-        if (!face.isEmpty()) {
+    const QRegion& asked = event->region();
+    for (const QRect& band : asked) painter.fillRect(band, palette().window());
+    const QRect faceArea(faceLeft(), 0, FACE, FACE);
+    if (asked.intersects(faceArea)) {
+        for (const QRect& band : asked & faceArea) painter.fillRect(band, Qt::black);
+        if (const platform::Framebuffer* pixels = platform::GetFramebuffer(window_)) {
             QImage view(reinterpret_cast<const uchar*>(pixels->pixels.data()), pixels->width, pixels->height,
                         pixels->width * 4, QImage::Format_RGB32);
-            painter.drawImage(face.topLeft(), view, face.translated(-faceLeft(), 0));
+            for (const QRect& band : asked & QRect(faceLeft(), 0, pixels->width, pixels->height))
+                painter.drawImage(band.topLeft(), view, band.translated(-faceLeft(), 0));
         }
     }
-    if (!textShown_ || !lineArea().intersects(event->rect())) return;
-    QFontMetrics metrics(font());
-    const int baseline = FACE + TEXT_MARGIN + metrics.ascent();
+    if (!textShown_ || !asked.intersects(lineArea())) return;
     painter.setPen(palette().windowText().color());
-    painter.drawText(QPoint(lineLeft_, baseline), whole_);
-    if (!tailShown_.isEmpty()) painter.drawText(QPoint(lineLeft_ + metrics.horizontalAdvance(whole_), baseline), tailShown_);
+    // Each part is drawn only where the paint reaches it.
+    const int tailLeft = lineLeft_ + wholeAdvance_;
+    if (asked.intersects(QRect(0, FACE, tailLeft + lineHeight_, height() - FACE)))
+        painter.drawText(QPoint(lineLeft_, baseline_), whole_);
+    if (!tailShown_.isEmpty() && asked.intersects(QRect(tailLeft - lineHeight_, FACE, width(), height() - FACE)))
+        painter.drawText(QPoint(tailLeft, baseline_), tailShown_);
 }
 
 void MiniWindow::BeginMove() {
@@ -414,25 +442,27 @@ void TrayClock::IconPlaced(const QSize& device) {
     });
 }
 
-QPixmap TrayClock::Picture(const QSize& device) const {
+QImage TrayClock::FaceImage(const QSize& device) const {
     const platform::Framebuffer* pixels = platform::GetFramebuffer(window_);
     if (pixels == nullptr || pixels->width <= 0) {
-        QPixmap blank(device.isEmpty() ? QSize(1, 1) : device);
+        QImage blank(device.isEmpty() ? QSize(1, 1) : device, QImage::Format_RGB32);
         blank.fill(Qt::black);
         return blank;
     }
-    QImage image = ImageOf(*pixels);
     // The framebuffer leaves the top byte 0, which a tray that draws with alpha would read as
-    // transparent: the icon is opaque.
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) line[x] |= 0xFF000000u;
+    // transparent: the icon is opaque. Copied and made opaque in one pass.
+    QImage image(pixels->width, pixels->height, QImage::Format_RGB32);
+    for (int y = 0; y < pixels->height; ++y) {
+        const std::uint32_t* in = pixels->pixels.data() + static_cast<std::size_t>(y) * pixels->width;
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < pixels->width; ++x) out[x] = in[x] | 0xFF000000u;
     }
-    QPixmap face = QPixmap::fromImage(image);
     // Until the face painted at a new size comes, the old one stands in, sharp, never blurred.
-    if (!device.isEmpty() && face.size() != device) face = face.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return face;
+    if (!device.isEmpty() && image.size() != device) image = image.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return image;
 }
+
+QPixmap TrayClock::Picture(const QSize& device) const { return QPixmap::fromImage(FaceImage(device)); }
 
 void TrayClock::Refresh() {
     // The engine reads the pixels when the tray paints; a new icon makes it paint.

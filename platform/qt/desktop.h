@@ -19,6 +19,7 @@
 #include <QtDBus/QDBusServiceWatcher>
 #include <QtGui/QFont>
 #include <QtGui/QImage>
+#include <QtGui/QRegion>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -123,7 +124,7 @@ private:
     int faceLeft() const { return (width() - FACE) / 2; }
     void keepPlace();
     void endMove(bool place);
-    int reservedWidth(const QString& whole) const;
+    void measureFont();
     QSize sizeForLine() const;
     void layOutLine();
     QRect lineArea() const;
@@ -132,7 +133,16 @@ private:
     QString tail_;                  // the part cut at its end where the window is narrow
     QString tailShown_;             // the tail as it fits, with its separator
     int reservedWhole_ = 0;         // room kept for the whole part: never narrower in a run
+    QString form_;                  // the whole part with each digit the widest, as measured
+    int wholeAdvance_ = 0;
+    int tailAdvance_ = 0;
+    int tailLeastAdvance_ = 0;      // what the tail keeps at the window's widest
+    int separatorAdvance_ = 0;
+    QChar widestDigit_ = QLatin1Char('0');
+    int lineHeight_ = 0;
+    int baseline_ = 0;
     int lineLeft_ = 0;
+    QRegion pendingLine_;           // changed in the core's paint: shown with its pixels
     bool sized_ = false;
     DesktopPresentation& desk_;
     HWND window_;
@@ -165,6 +175,7 @@ public:
     void IconPlaced(const QSize& device);
     // The icon's picture at a size, as the tray asks for it.
     QPixmap Picture(const QSize& device) const;
+    QImage FaceImage(const QSize& device) const;   // the same, as the tray's paint draws it
 private:
     HWND window_;
     QSystemTrayIcon icon_;

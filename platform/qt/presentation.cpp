@@ -417,13 +417,14 @@ void DesktopPresentation::WindowDestroyed(HWND window) {
 // Only what a paint changed goes to the screen: a tick of the clock sends the digits that
 // moved, and a paint that changed nothing sends nothing.
 void DesktopPresentation::WindowPainted(HWND window, const RECT& changed) {
+    // The line's characters that changed during the paint are shown with it, if no pixel did.
+    if (MiniWindow* mini = MiniWindowOf(window)) mini->RefreshPixels(changed);
     if (changed.right <= changed.left || changed.bottom <= changed.top) return;
     if (TrayClock* tray = TrayClockOf(window)) tray->Refresh();
     if (NotifierClock* notifier = NotifierClockOf(window)) {
         notifier->RefreshFace();
         notifier->RefreshTip();
     }
-    if (MiniWindow* mini = MiniWindowOf(window)) mini->RefreshPixels(changed);
     if (FrameWindow* frame = FrameWindowOf(window)) frame->Refresh();
 }
 

@@ -197,11 +197,16 @@ void NotifierClock::Register() {
     bus.send(call);
 }
 
-// One paint per size for each paint of the clock: the face the core draws at that size, never
-// a copy of another size scaled.
+// One paint per size offered for each paint of the clock: the face the core draws at that
+// size, never a copy of another size scaled. The size the window has is the paint just made.
 void NotifierClock::RefreshFace() {
     NotifierPixmaps pixmaps;
     for (int size : NOTIFIER_SIZES) {
+        const platform::Framebuffer* own = platform::GetFramebuffer(window_);
+        if (own != nullptr && own->width == size && own->height == size) {
+            pixmaps.push_back(PixmapOf(*own));
+            continue;
+        }
         platform::Framebuffer face;
         if (platform::PaintAtSize(window_, size, size, &face)) pixmaps.push_back(PixmapOf(face));
     }

@@ -520,6 +520,75 @@ TEST_F(DesktopTest, TheLineKeepsTheElapsedTimeWholeAndCutsTheLogNameAtItsEnd) {
     });
 }
 
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// The pixels the X server holds for the widget, as an image of the same format as its grab.
+QImage OnTheServer(QWidget* widget) {
+    return QGuiApplication::primaryScreen()->grabWindow(widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A tick as the program makes it: the line under the face set inside the paint of the face.
+// Whatever each tick changes (a digit of the face and of the line, several of them, the
+// line's length), the fallback window paints once, and what the X server then shows is the
+// whole window as it would be painted anew.
+TEST_F(DesktopTest, ATickPaintsTheFallbackWindowOnceAndTheScreenShowsTheWholeOfIt) {
+    static const char* const lines[] = {"01:15 running", "01:16 running", "01:20 running", "11:59 running",
+                                        "12:00 stopped", "112:00 stopped"};
+    static int tick = 0;
+    tick = 0;
+    Recorded.window = [](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_PAINT) return std::nullopt;
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        RECT client;
+        GetClientRect(window, &client);
+        Fill(dc, client, RED);
+        // A "digit" of the face that moves with each tick.
+        Fill(dc, RECT{4 * tick, 30, 4 * tick + 3, 40}, BLUE);
+        SetIconLine(window, lines[tick], "work.log");
+        EndPaint(window, &paint);
+        return 0;
+    };
+    HWND clock = nullptr;
+    PaintCounter counter;
+    Until("the text has come in below the face", [&] { return desk.MiniWindowOf(clock)->height() > 64; });
+    for (int next = 1; next < static_cast<int>(std::size(lines)); ++next) {
+        Then("tick " + std::to_string(next), [&, next] {
+            desk.MiniWindowOf(clock)->installEventFilter(&counter);
+            counter.paints = 0;
+            tick = next;
+            InvalidateRect(clock, nullptr, TRUE);
+        });
+        Then("after tick " + std::to_string(next), [&, next] {
+            desktop::MiniWindow* mini = desk.MiniWindowOf(clock);
+            EXPECT_EQ(mini->LineShown(), QString(lines[next]) + " -- work.log");
+            EXPECT_EQ(counter.paints, 1) << lines[next];
+            const QImage whole = mini->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage shown = OnTheServer(mini);
+            ASSERT_EQ(shown.size(), whole.size());
+            int wrong = 0;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x)
+                    if ((shown.pixel(x, y) & 0xFFFFFF) != (whole.pixel(x, y) & 0xFFFFFF)) ++wrong;
+            EXPECT_EQ(wrong, 0) << "pixels the server shows stale after " << lines[next];
+        });
+    }
+    Then("done", [&] { DestroyWindow(clock); });
+    Run([&] {
+        clock = MakeClock();
+        return MessageLoop();
+    });
+}
+
 // The tip the program sets is the tray's tooltip and the fallback window's text line and
 // tooltip; the window text stays the fallback window's title.
 TEST_F(DesktopTest, IconTipIsTheTooltipAndTheFallbackWindowsLine) {
