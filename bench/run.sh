@@ -11,7 +11,10 @@
 # report over large logs, some minutes) join the table unless --no-report.
 #
 #   bench/run.sh [--runs N] [--idle-seconds N] [--peers] [--peer-idle-seconds N] [--repeat N]
-#                [--no-report]
+#                [--no-report] [--idle-only]
+#
+# --idle-only measures the idle cost alone (the clock's tick), with no start-up, memory,
+# closing or report rows.
 #
 # Needs root to install what is missing (apt-get); builds hourvex and the bench's own tools
 # (bench/CMakeLists.txt) into the build folder, $HOURVEX_BENCH_BUILD or build-bench.
@@ -28,13 +31,14 @@ peer_idle_seconds=""
 with_peers=0
 repeat=1
 with_report=1
+idle_only=0
 arguments=("$@")
 settle_seconds=10
 # Twenty peers starting at once on a small machine take a while to come to rest.
 peer_settle_seconds=30
 
 usage() {
-    sed -n '2,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '2,20p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
     exit "${1:-0}"
 }
 
@@ -46,6 +50,7 @@ while [ $# -gt 0 ]; do
         --peers) with_peers=1; shift ;;
         --repeat) repeat=$2; shift 2 ;;
         --no-report) with_report=0; shift ;;
+        --idle-only) idle_only=1; shift ;;
         -h|--help) usage 0 ;;
         *) echo "bench/run.sh: unknown option $1" >&2; usage 2 >&2 ;;
     esac
@@ -484,11 +489,13 @@ figure_row() {
 
 # ---- 1 and 2: start-up, and memory after 10 s -----------------------------------------------
 
+if [ "$idle_only" -eq 0 ]; then
 logs="$work/logs"
 echo "Making logs of 0, 1 000 000 and 10 000 000 lines ..." >&2
 make_log 0 "$logs/0/hourvex.log"
 make_log 1000000 "$logs/1M/hourvex.log"
 make_log 10000000 "$logs/10M/hourvex.log"
+fi
 
 # One start: the time to the first map is a sample under KEY, unless KEY is warm.
 start_once() {
@@ -549,6 +556,7 @@ memory_batch() {
 
 # Starts are quick and the machine is shared: three times the runs, taken in turn, so that a
 # busy moment falls on every program alike.
+if [ "$idle_only" -eq 0 ]; then
 start_runs=$((3 * runs))
 echo "Start-up: $start_runs runs of each, taken in turn ..." >&2
 start_xvfb
@@ -698,6 +706,7 @@ for peer in "${peers[@]}"; do
     for ((r = 1; r <= runs; r++)); do entries+=("$label peer $label $program"); done
     memory_batch "$shared_display" "${entries[@]}"
 done
+fi
 
 # ---- 4: the closing write -------------------------------------------------------------------
 
@@ -785,6 +794,7 @@ kill_once() {
 
 # A close is quick and its time is at the mercy of the disk's other writers (an fsync that
 # meets a journal commit), so it gets three times the runs.
+if [ "$idle_only" -eq 0 ]; then
 close_runs=$((3 * runs))
 echo "Closing write: $close_runs runs with 0, 1 000 000 and 10 000 000 lines, and the floor of an exit ..." >&2
 for ((r = 1; r <= close_runs; r++)); do
@@ -794,6 +804,7 @@ for ((r = 1; r <= close_runs; r++)); do
     kill_once bareqt "$shared_display" bareqt
     kill_once xfloor "$shared_display" xfloor
 done
+fi
 
 # ---- 3: idle cost, all instances at once, each on an Xvfb of its own --------------------------
 
@@ -846,7 +857,8 @@ idle_batch() {
 echo "Idle: $runs instances of each at once, ${idle_seconds} s after ${settle_seconds} s ..." >&2
 entries=()
 for ((r = 1; r <= runs; r++)); do
-    entries+=("hourvex:window hourvex" "bareqt:window bareqt" "hourvex:tray hourvex" "bareqt:tray bareqt --tray")
+    entries+=("hourvex:window hourvex" "bareqt:window bareqt" "hourvex:tray hourvex" "bareqt:tray bareqt --tray"
+              "bareqttick:window bareqt --tick" "bareqttick:tray bareqt --tray --tick")
 done
 idle_batch "$settle_seconds" "$idle_seconds" "${entries[@]}"
 if [ ${#peers[@]} -gt 0 ]; then
@@ -863,7 +875,7 @@ fi
 
 # bench/report.sh measures `hourvex --report' and prints rows of this table.
 report_rows=()
-if [ "$with_report" -eq 1 ] && [ -f "$bench/report.sh" ]; then
+if [ "$idle_only" -eq 0 ] && [ "$with_report" -eq 1 ] && [ -f "$bench/report.sh" ]; then
     echo "Report: bench/report.sh --runs $runs ..." >&2
     mapfile -t report_rows < <(bash "$bench/report.sh" --runs "$runs" --hourvex "$hourvex")
 fi
@@ -882,6 +894,7 @@ budget() {
     echo "$verdict"
 }
 
+if [ "$idle_only" -eq 0 ]; then
 start_none=$(median start:hourvex)
 start_floor=$(median start:xfloor)
 start_0=$(median start:hourvex0)
@@ -889,7 +902,9 @@ ratio_bare=$(median pair:bare)
 ratio_text=$(median pair:text)
 ratio_1M=$(median pair:1M)
 
+fi
 row "" median min max "ratio" "budget"
+if [ "$idle_only" -eq 0 ]; then
 table_rows+=("Start-up: fork to the first map of a top-level window (ms, $start_runs runs; peers $runs); fallback window, no tray;")
 table_rows+=("  the ratios are medians of each round's ratio, the programs of a round started one after the other")
 figure_row "  Hourvex, no log" start:hourvex "%.1f" "÷ bare Qt $ratio_bare" \
@@ -962,13 +977,13 @@ for peer in "${peers[@]}"; do
     figure_row "  $label private dirty" "dirty:$label" "%.1f" "Hourvex ÷ it $(ratio "$(median dirty:hourvex)" "$(median "dirty:$label")")"
     figure_row "  $label PSS" "pss:$label" "%.1f"
 done
+fi
 
 table_rows+=("Idle over ${idle_seconds} s, clock running in hh:mm (wake-ups = context switches of all threads)")
 for presentation in window tray; do
-    wake_bare=$(median "wake:bareqt:$presentation")
-    limit=$(awk -v b="$wake_bare" 'BEGIN { if (b == "-") print "-"; else print b + 1 }')
+    # One wake-up a minute: the clock's tick, and nothing else.
     figure_row "  Hourvex ($presentation) wake-ups/min" "wake:hourvex:$presentation" "%.2f" \
-        "bare Qt + 1 = $limit" "≤ bare Qt + 1: $(budget "Wake-ups/min ($presentation)" "wake:hourvex:$presentation" "$limit")"
+        "bare Qt $(median "wake:bareqt:$presentation")" "≤ 1/min: $(budget "Wake-ups/min ($presentation)" "wake:hourvex:$presentation" 1)"
     figure_row "  bare Qt 6 ($presentation) wake-ups/min" "wake:bareqt:$presentation" "%.2f"
     # The tray pays for Qt's own tray (its icon's protocol) as well: its budget is the bare
     # tray's twice, and 5 ms/h.
@@ -981,6 +996,11 @@ for presentation in window tray; do
         "÷ bare Qt $(ratio "$(median "cpu:hourvex:$presentation")" "$(median "cpu:bareqt:$presentation")")" \
         "$cpu_rule: $(budget "CPU ms/h idle ($presentation)" "cpu:hourvex:$presentation" "$cpu_limit")"
     figure_row "  bare Qt 6 ($presentation) CPU ms/h" "cpu:bareqt:$presentation" "%.2f"
+    # The floor of a clock on Qt: the bare program changing once a minute (a digit's
+    # rectangle repainted in the window, a new picture in the tray).
+    figure_row "  bare Qt 6 ($presentation), a change a minute, CPU ms/h" "cpu:bareqttick:$presentation" "%.2f" \
+        "Hourvex ÷ it $(ratio "$(median "cpu:hourvex:$presentation")" "$(median "cpu:bareqttick:$presentation")")"
+    figure_row "  bare Qt 6 ($presentation), a change a minute, wake-ups/min" "wake:bareqttick:$presentation" "%.2f"
     figure_row "  Hourvex ($presentation) CPU ms/h, ticks" "tick:hourvex:$presentation" "%.0f" "/proc/PID/stat"
     figure_row "  bare Qt 6 ($presentation) CPU ms/h, ticks" "tick:bareqt:$presentation" "%.0f" "/proc/PID/stat"
 done
@@ -995,6 +1015,7 @@ if [ ${#peers[@]} -gt 0 ]; then
     done
 fi
 
+if [ "$idle_only" -eq 0 ]; then
 table_rows+=("Closing (ms, $close_runs runs): \"&Close without logging comment\" chosen in the clock's menu, from the menu's unmap")
 table_rows+=("  (the item is chosen) to the log's close after its write (the closing write), and on to the process's exit")
 for size in "0 0 lines" "1M 1 000 000 lines" "10M 10 000 000 lines"; do
@@ -1010,6 +1031,7 @@ figure_row "  plain Xlib window" kill:xfloor "%.1f"
 table_rows+=("  from the start of \`xdotool key c' (xdotool's own start-up included) to the exit:")
 figure_row "  log of 0 lines" closekey:0 "%.1f"
 figure_row "  log of 1 000 000 lines" closekey:1M "%.1f" "÷ 0 lines $(ratio "$(median closekey:1M)" "$(median closekey:0)")"
+fi
 
 # The report's rows as they come; each that carries a budget hands it to the summary too, with
 # the ratio or the growth it compares where the row gives one, else its median.

@@ -360,6 +360,7 @@ TEST_F(DesktopTest, TrayIconShowsTheFaceAtTheTraysOwnSize) {
 TEST_F(DesktopTest, StatusNotifierItemOffersEverySizePaintedAndIsTheOnlyClock) {
     Recorded.window = PaintsHalves;
     HWND clock = nullptr;
+    std::size_t paintsBefore = 0;
     auto where = [&] {
         return std::string(desk.NotifierClockOf(clock) ? "item " : "") + (desk.TrayClockOf(clock) ? "tray " : "") +
                (desk.MiniWindowOf(clock) ? "window" : "");
@@ -389,6 +390,21 @@ TEST_F(DesktopTest, StatusNotifierItemOffersEverySizePaintedAndIsTheOnlyClock) {
             EXPECT_EQ(wrong, 0) << size << " px";
         }
         EXPECT_EQ(platform::GetFramebuffer(clock)->width, 32) << "the window's own size";
+        paintsBefore = DeliveriesOf(WM_PAINT).size();
+        Recorded.window = [](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (message != WM_PAINT) return std::nullopt;
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window, &paint);
+            RECT client;
+            GetClientRect(window, &client);
+            Fill(dc, client, GREEN);
+            EndPaint(window, &paint);
+            return 0;
+        };
+        InvalidateRect(clock, nullptr, TRUE);
+    });
+    Then("a new face: one paint for each size offered, the window's own among them", [&] {
+        EXPECT_EQ(DeliveriesOf(WM_PAINT).size() - paintsBefore, std::size(desktop::NOTIFIER_SIZES));
         SetIconTip(clock, "Test clock -- 00:01 running");
     });
     Then("the tip and a click", [&] {
