@@ -115,6 +115,12 @@ void OnTimer(HWND window) {
     if (due.rolloverDue) PostMessage(window, WM_SYSCOMMAND, IDM_RESTART, 0);
 }
 
+void OnMidnight(HWND window) {
+    FollowToday(crt::time(nullptr));
+    InvalidateRect(window, nullptr, TRUE);
+    SetMidnightTimer(window);
+}
+
 // Between ticks, so the question comes as the person comes back, not up to a minute later.
 void OnAwayNotice(HWND window) {
     const std::int32_t before = Clock.elapsed;
@@ -228,7 +234,10 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYDRAGICON:
         return reinterpret_cast<LRESULT>(Program.dragIcon);
     case WM_TIMER:
-        OnTimer(window);
+        if (wParam == MIDNIGHT_TIMER)
+            OnMidnight(window);
+        else
+            OnTimer(window);
         return 0;
     case WM_AWAYNOTICE:
         OnAwayNotice(window);
@@ -241,6 +250,14 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+void SetMidnightTimer(HWND window) {
+    const crt::time_t now = crt::time(nullptr);
+    // A second past it, so the tick finds the new day begun; a clock set meanwhile is met at
+    // the next midnight, or by the clock's own ticks.
+    const std::int64_t wait = (static_cast<std::int64_t>(NextDayStartOf(now)) - now + 1) * 1000;
+    SetTimer(window, MIDNIGHT_TIMER, static_cast<UINT>(std::clamp<std::int64_t>(wait, 1000, 25 * 3600 * 1000)), nullptr);
 }
 
 bool EndOfSessionRequested(HWND window) {
@@ -346,6 +363,7 @@ int SaveClosingEntry(HWND window) {
 
 void ReleaseClockResources(HWND window) {
     EndClock(window);
+    KillTimer(window, MIDNIGHT_TIMER);
     CloseClockChannel();
     ReleaseReservedEntry();
     if (Program.clockBackground) {

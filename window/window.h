@@ -55,6 +55,10 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 inline constexpr UINT WM_AWAYNOTICE = WM_USER + 1;
 // A command of the user's from a shell (OpenClockChannel): wParam the request.
 inline constexpr UINT WM_CLOCKREQUEST = WM_USER + 2;
+// Rings at each local midnight, so that today's total starts again in the tooltip also while
+// the clock is stopped and nothing else repaints the face.
+inline constexpr UINT MIDNIGHT_TIMER = 2;
+void SetMidnightTimer(HWND window);
 // The desktop session has asked the program to end: noted during an entry or the set-up, or
 // still waiting in the queue (a question closed for it returned first).
 bool EndOfSessionRequested(HWND window);

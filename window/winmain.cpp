@@ -170,6 +170,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int /
     BuildSystemMenu(window);
     // After the set-up, whose merge may have logged a session of today's.
     BeginTodayFromLog(crt::time(nullptr));
+    SetMidnightTimer(window);
     // A clock that cannot listen still counts; its commands come from the menu alone.
     OpenClockChannel(window, WM_CLOCKREQUEST, Names.logName);
 

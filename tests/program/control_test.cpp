@@ -134,7 +134,8 @@ TEST(ClockChannel, AnOpenDialogStillTellsTheStatusButTakesNoCommand) {
 }
 
 // The day's sessions in the log count, and so does yesterday's from midnight on; at midnight
-// the day starts again from nothing, the running session counting from then.
+// the day starts again from nothing, the running session counting from then, and a stopped
+// clock's tooltip says so too.
 TEST(TodaysTotal, TheLogsDayAndTheSessionFromMidnight) {
     ChannelDesk desk;
     desk.SetLocalTime(2026, 3, 5, 23, 30);
@@ -154,14 +155,22 @@ TEST(TodaysTotal, TheLogsDayAndTheSessionFromMidnight) {
             EXPECT_EQ(Tip(), "Hourvex -- 00:45 running -- today 00:15 -- WORK.LOG");
         })
         .Choose(IDM_STOP)
-        .Advance(3600)
+        .Advance(23 * 3600 + 40 * 60)
+        .Then([&] { EXPECT_EQ(Tip(), "Hourvex -- 00:45 stopped -- today 00:15 -- WORK.LOG"); })
+        .Advance(10 * 60 + 5)
+        .Then([&] {
+            // The next midnight, the clock stopped: the day starts again, in sight too.
+            EXPECT_EQ(Tip(), "Hourvex -- 00:45 stopped -- today 00:00 -- WORK.LOG");
+            EXPECT_EQ(desk.Status(), "stopped 2700 00:45 today 0 00:00");
+        })
+        .Advance(3600 - 5)
         .Choose(IDM_START)
         .Advance(600)
-        .Then([&] { EXPECT_EQ(desk.Status(), "running 3300 00:55 today 1500 00:25"); })
+        .Then([&] { EXPECT_EQ(desk.Status(), "running 3300 00:55 today 600 00:10"); })
         // Logged: the session's part of the day stays in the total; the next one adds to it.
         .Choose(IDM_RESTART)
         .Advance(300)
-        .Then([&] { EXPECT_EQ(desk.Status(), "running 300 00:05 today 1800 00:30"); })
+        .Then([&] { EXPECT_EQ(desk.Status(), "running 300 00:05 today 900 00:15"); })
         .Choose(SC_CLOSE);
     EXPECT_EQ(RunHourvex(desk, "WORK.LOG", script), 0);
     EXPECT_FALSE(desk.RunFailed());
