@@ -253,14 +253,19 @@ write_settings() {
 }
 
 # A log of N lines in the program's own line format; flushed, so no closing fsync pays for it.
+# Its dates run forward from 1990 to 2025 as a log's do when sessions are appended as they
+# end (twelve months of 28 days a year), so a start reads only the end of it for today's total.
 make_log() {
     local lines=$1 file=$2
     mkdir -p "$(dirname "$file")"
     awk -v n="$lines" 'BEGIN {
-        for (i = 0; i < n; i++)
+        days = 36 * 12 * 28
+        for (i = 0; i < n; i++) {
+            d = int(i * days / n)
             printf "%02d/%02d/%02d\t%02d:%02d%s\t%02d:%02d\tsession %d of the bench\r\n",
-                   i % 12 + 1, i % 28 + 1, 24 + int(i / 100000) % 10, i % 12 + 1, i % 60,
+                   int(d / 28) % 12 + 1, d % 28 + 1, (90 + int(d / 336)) % 100, i % 12 + 1, i % 60,
                    (i % 2 ? "PM" : "AM"), i % 9, i % 60, i
+        }
     }' >"$file"
     sync "$file"
 }
