@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
     const bool ticking = std::strcmp(argv[argc - 1], "--tick") == 0;
     // As Hourvex starts: X11, and no argument reaches Qt.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    // A clock paints as Hourvex does, over the X socket: shared memory would wake the program
+    // again for the server's notice that each image was taken.
+    if (ticking) qputenv("QT_XCB_NO_MITSHM", "1");
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);

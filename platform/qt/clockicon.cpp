@@ -11,6 +11,7 @@
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QApplication>
 
 #include <xcb/xcb.h>
@@ -166,6 +167,8 @@ void MiniWindow::Refresh() {
 
     const QString wholeBefore = whole_;
     const int advanceBefore = wholeAdvance_;
+    const std::vector<qreal> edgesBefore = std::move(wholeEdges_);
+    wholeEdges_.clear();
     const bool tailChanged = tail != tail_ || withText != textShown_;
     whole_ = whole;
     tail_ = tail;
@@ -177,7 +180,7 @@ void MiniWindow::Refresh() {
     const int reservedBefore = reservedWhole_;
     if (textShown_) {
         const QFontMetrics metrics(font());
-        wholeAdvance_ = metrics.horizontalAdvance(whole_);
+        measureWhole();
         if (tailChanged) {
             tailAdvance_ = metrics.horizontalAdvance(tail_);
             tailLeastAdvance_ =
@@ -206,7 +209,7 @@ void MiniWindow::Refresh() {
         update();
         return;
     }
-    const QRect area = relaid ? lineArea() : changedArea(wholeBefore, advanceBefore);
+    const QRect area = relaid ? lineArea() : changedArea(wholeBefore, edgesBefore, advanceBefore);
     if (area.isEmpty()) return;
     if (platform::PaintOpen(window_))
         pendingLine_ |= area;
@@ -262,21 +265,33 @@ QString MiniWindow::LineShown() const { return whole_ + tailShown_; }
 
 QRect MiniWindow::lineArea() const { return QRect(0, FACE, width(), height() - FACE); }
 
+// Where each character of the whole part begins, from one layout of it (a tick measures the
+// line once): where the paint draws each glyph, the kerning with its neighbours included.
+void MiniWindow::measureWhole() {
+    QTextLayout layout(whole_, font());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    wholeEdges_.resize(static_cast<std::size_t>(whole_.size()) + 1);
+    for (qsizetype i = 0; i <= whole_.size(); ++i) wholeEdges_[static_cast<std::size_t>(i)] = line.cursorToX(static_cast<int>(i));
+    wholeAdvance_ = qRound(line.naturalTextWidth());
+}
+
 // From the first character that changed to the last; to the line's end when the tail moved.
-QRect MiniWindow::changedArea(const QString& before, int beforeAdvance) const {
-    QFontMetrics metrics(font());
+QRect MiniWindow::changedArea(const QString& before, const std::vector<qreal>& edgesBefore, int beforeAdvance) const {
     const qsizetype first = MismatchAt(before, whole_);
+    // A glyph may reach a pixel past its advance on either side.
     if (before.size() != whole_.size() || wholeAdvance_ != beforeAdvance) {
-        const int from = lineLeft_ + metrics.horizontalAdvance(before.left(first));
-        return QRect(from - 1, FACE, width() - from + 1, height() - FACE);
+        const qreal at = static_cast<std::size_t>(first) < edgesBefore.size() ? edgesBefore[static_cast<std::size_t>(first)] : 0;
+        const int from = lineLeft_ + qFloor(at) - 1;
+        return QRect(from, FACE, width() - from, height() - FACE);
     }
     qsizetype last = whole_.size();
     while (last > first && before[last - 1] == whole_[last - 1]) --last;
     if (first == last) return QRect();
-    const int from = lineLeft_ + metrics.horizontalAdvance(whole_.left(first));
-    const int to = lineLeft_ + (last == whole_.size() ? wholeAdvance_ : metrics.horizontalAdvance(whole_.left(last)));
-    // A glyph may reach a pixel past its advance on either side.
-    return QRect(from - 1, FACE, to - from + 2, height() - FACE);
+    const int from = lineLeft_ + qFloor(wholeEdges_[static_cast<std::size_t>(first)]) - 1;
+    const int to = lineLeft_ + qCeil(wholeEdges_[static_cast<std::size_t>(last)]) + 1;
+    return QRect(from, FACE, to - from, height() - FACE);
 }
 
 // Painted and sent at once, not posted: a tick then wakes the program once, for its timer.

@@ -128,13 +128,15 @@ private:
     QSize sizeForLine() const;
     void layOutLine();
     QRect lineArea() const;
-    QRect changedArea(const QString& before, int beforeAdvance) const;
+    void measureWhole();
+    QRect changedArea(const QString& before, const std::vector<qreal>& edgesBefore, int beforeAdvance) const;
     QString whole_;                 // the line's part shown whole (the elapsed time, the state)
     QString tail_;                  // the part cut at its end where the window is narrow
     QString tailShown_;             // the tail as it fits, with its separator
     int reservedWhole_ = 0;         // room kept for the whole part: never narrower in a run
     QString form_;                  // the whole part with each digit the widest, as measured
     int wholeAdvance_ = 0;
+    std::vector<qreal> wholeEdges_;  // where each character of the whole part begins, and its end
     int tailAdvance_ = 0;
     int tailLeastAdvance_ = 0;      // what the tail keeps at the window's widest
     int separatorAdvance_ = 0;
