@@ -3,6 +3,7 @@
 #include "platform/channel.h"
 
 #include "platform/core.h"
+#include "platform/hash.h"
 #include "platform/testing.h"
 
 #include <cerrno>
@@ -37,15 +38,6 @@ Channel channel;
 
 // A peer that connects and says nothing holds the clock no longer than this.
 constexpr int REQUEST_WAIT_MS = 250;
-
-std::uint64_t Fnv1a(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
 
 std::int64_t MonotonicMs() {
     struct ::timespec now {};

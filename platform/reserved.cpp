@@ -1,6 +1,7 @@
 // reserved.cpp — the user's folders, and files whose room on the disk is taken in advance, so
 // that what must be saved when the disk is full can still be written.
 #include "platform/core.h"
+#include "platform/hash.h"
 #include "platform/utf8.h"
 #include "platform/win.h"
 
@@ -69,16 +70,6 @@ std::string StateFolder() {
     return usable ? folder : "";
 }
 
-// FNV-1a: a name for a path, not a secret.
-std::uint64_t HashOf(const std::string& text) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
 }  // namespace
 
 int GetReservedFileName(LPCSTR name, LPSTR buffer, int size) {
@@ -93,7 +84,7 @@ int GetReservedFileName(LPCSTR name, LPSTR buffer, int size) {
     const std::string last = platform::core::LastComponentOf(path);
     std::string reserved = folder + "/" + last.substr(0, platform::Utf8PrefixLength(last.c_str(), last.size(), RESERVED_BASE_BYTES));
     char hash[24];
-    std::snprintf(hash, sizeof hash, "-%016" PRIx64 ".ILF", HashOf(path));
+    std::snprintf(hash, sizeof hash, "-%016" PRIx64 ".ILF", platform::Fnv1a(path));
     reserved += hash;
     if (reserved.size() >= static_cast<std::size_t>(size)) return 0;
     reserved.copy(buffer, reserved.size());
