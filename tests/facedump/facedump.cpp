@@ -8,44 +8,10 @@
 #include <cstring>
 
 #include "platform/presentation.h"
+#include "tests/program/facewindow.h"
 #include "tests/scripted/scripted.h"
 #include "timing/timing.h"
 #include "window/window.h"
-
-namespace {
-
-LRESULT FaceProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_SIZE:
-        SetFaceGeometry(lParam);
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        PaintClockFace(dc);
-        EndPaint(window, &ps);
-        return 0;
-    }
-    default:
-        return DefWindowProc(window, message, wParam, lParam);
-    }
-}
-
-int RunFace() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = FaceProcedure;
-    wc.hbrBackground = CreateSolidBrush(CLOCK_BACKGROUND);
-    wc.lpszClassName = "FaceDump";
-    RegisterClass(&wc);
-    HWND window = CreateWindow("FaceDump", "face", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                               nullptr);
-    ShowWindow(window, SW_SHOWNORMAL);
-    MSG msg;
-    while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
-    return 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4 || (std::strcmp(argv[3], "running") != 0 && std::strcmp(argv[3], "stopped") != 0)) {
@@ -61,13 +27,13 @@ int main(int argc, char** argv) {
     Choices.formatChoice = IDC_HHMM;
     platform::Framebuffer face;
     scripted::Script script;
-    script.Resize(size, size, scripted::WindowOfClass("FaceDump")).Then([&] {
-        HWND window = scripted::WindowOfClass("FaceDump")();
+    script.Resize(size, size, scripted::WindowOfClass(facewindow::CLASS_NAME)).Then([&] {
+        HWND window = scripted::WindowOfClass(facewindow::CLASS_NAME)();
         face = *platform::GetFramebuffer(window);
         DestroyWindow(window);
         PostQuitMessage(0);
     });
-    desk.Run(RunFace, script);
+    desk.Run(facewindow::RunFaceWindow, script);
     if (desk.RunFailed() || face.width != size) return 1;
     std::printf("%d %d\n", face.width, face.height);
     for (int y = 0; y < face.height; ++y)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/presentation.h"
+#include "tests/program/facewindow.h"
 #include "tests/scripted/scripted.h"
 #include "timing/timing.h"
 #include "window/window.h"
@@ -78,37 +79,6 @@ private:
     bool cells_[32][32] = {};
 };
 
-LRESULT FaceWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_SIZE:
-        SetFaceGeometry(lParam);
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        PaintClockFace(dc);
-        EndPaint(window, &ps);
-        return 0;
-    }
-    default:
-        return DefWindowProc(window, message, wParam, lParam);
-    }
-}
-
-int RunFaceWindow() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = FaceWindowProcedure;
-    wc.hbrBackground = CreateSolidBrush(CLOCK_BACKGROUND);
-    wc.lpszClassName = "FaceTest";
-    RegisterClass(&wc);
-    HWND window = CreateWindow("FaceTest", "face", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                               nullptr, nullptr);
-    ShowWindow(window, SW_SHOWNORMAL);
-    MSG msg;
-    while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
-    return 0;
-}
-
 platform::Framebuffer PaintFace(const FaceCase& c) {
     scripted::Desk desk;
     ResetProgramState();
@@ -117,14 +87,14 @@ platform::Framebuffer PaintFace(const FaceCase& c) {
     Choices.formatChoice = c.format;
     platform::Framebuffer painted;
     scripted::Script script;
-    script.Resize(c.width, c.height, scripted::WindowOfClass("FaceTest"))
+    script.Resize(c.width, c.height, scripted::WindowOfClass(facewindow::CLASS_NAME))
         .Then([&] {
-            HWND window = scripted::WindowOfClass("FaceTest")();
+            HWND window = scripted::WindowOfClass(facewindow::CLASS_NAME)();
             painted = *platform::GetFramebuffer(window);
             DestroyWindow(window);
             PostQuitMessage(0);
         });
-    desk.Run(RunFaceWindow, script);
+    desk.Run(facewindow::RunFaceWindow, script);
     return painted;
 }
 
@@ -195,8 +165,8 @@ TEST(ClockFaceAside, EverySizeIsTheFacePaintedAtThatSize) {
             Clock.running = 1;
             Choices.formatChoice = IDC_HHMM;
             scripted::Script script;
-            script.Resize(32, 32, scripted::WindowOfClass("FaceTest")).Then([&] {
-                HWND window = scripted::WindowOfClass("FaceTest")();
+            script.Resize(32, 32, scripted::WindowOfClass(facewindow::CLASS_NAME)).Then([&] {
+                HWND window = scripted::WindowOfClass(facewindow::CLASS_NAME)();
                 for (int size : {16, 22, 24, 32, 48, 64}) {
                     platform::Framebuffer pixels;
                     EXPECT_TRUE(platform::PaintAtSize(window, size, size, &pixels)) << size;
@@ -206,7 +176,7 @@ TEST(ClockFaceAside, EverySizeIsTheFacePaintedAtThatSize) {
                 DestroyWindow(window);
                 PostQuitMessage(0);
             });
-            desk.Run(RunFaceWindow, script);
+            desk.Run(facewindow::RunFaceWindow, script);
         }
         ASSERT_EQ(aside.size(), 6u);
         int index = 0;
