@@ -80,7 +80,7 @@ WPARAM VirtualKeyOf(int qtKey);
 // A label text with its & mnemonics removed ("&&" stands for one &).
 QString WithoutMnemonics(const QString& text);
 
-// ---- clockicon.cpp: the clock window shown as its icon --------------------------------------
+// ---- clockicon.cpp: the clock window shown as its icon where no tray exists ----------------
 
 // What a click on the clock does, shared by the tray icon and the fallback window.
 class ClockClicks : public QObject {
@@ -160,6 +160,8 @@ private:
     QRect placedFrame_;             // the frame as the X server had it
     bool textShown_ = false;        // the font is loaded and the text has its room
 };
+
+// ---- trayicon.cpp: the clock as the X11 system tray's icon --------------------------------
 
 // The clock as a system tray icon: the face's pixels as its picture, the window text as its
 // tooltip.
