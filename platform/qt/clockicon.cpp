@@ -15,6 +15,8 @@
 
 #include <xcb/xcb.h>
 
+#include "platform/qt/xpixels.h"
+
 namespace desktop {
 
 namespace {
@@ -54,6 +56,17 @@ MiniWindow::MiniWindow(DesktopPresentation& desk, HWND window)
       desk_(desk), window_(window), clicks_(desk, window) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::ClickFocus);
+    // A repaint through Qt (its repaint manager, the backing store and its flush) costs a
+    // minute's tick several times what the tick itself does: where the X window takes the
+    // image's pixels as they are, the window's pixels go from the image to the X server
+    // alone, on an expose as on a tick, and Qt keeps no backing store of them that it could
+    // ever show stale.
+    ownPixels_ = TakesPixels(static_cast<XWindowId>(winId()));
+    if (ownPixels_) {
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
     Refresh();
     keepPlace();
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -61,6 +74,12 @@ MiniWindow::MiniWindow(DesktopPresentation& desk, HWND window)
             if (area != placedArea_) keepPlace();
         });
 }
+
+MiniWindow::~MiniWindow() {
+    if (ownPixels_) ForgetPixelsWindow(static_cast<XWindowId>(internalWinId()));
+}
+
+QPaintEngine* MiniWindow::paintEngine() const { return ownPixels_ ? nullptr : QWidget::paintEngine(); }
 
 // Where Windows 3.0 put its icons: the bottom-left corner of the screen's free area. A window
 // manager frames the window only once it is shown, and Qt learns the frame's size later
@@ -112,6 +131,11 @@ bool MiniWindow::event(QEvent* event) {
         break;
     case QEvent::WindowActivate:
         desk_.WindowActivated(window_);
+        break;
+    case QEvent::PaletteChange:
+        // The image keeps the colours it was painted with.
+        compose(rect());
+        update();
         break;
     default:
         break;
@@ -174,18 +198,20 @@ void MiniWindow::Refresh() {
     sized_ = true;
     const bool relaid = tailChanged || wanted != before || reservedWhole_ != reservedBefore;
     if (relaid) layOutLine();
-    // A new size repaints the whole window; otherwise only the characters of the line that
-    // changed are painted, at once or, during the core's paint, with the face's pixels.
-    if (size() != before) {
+    // A new size paints the whole image and window; otherwise only the characters of the
+    // line that changed are painted, and shown at once or, during the core's paint, with the
+    // face's pixels.
+    if (fitImage()) {
         update();
         return;
     }
     const QRect area = relaid ? lineArea() : changedArea(wholeBefore, edgesBefore, advanceBefore);
     if (area.isEmpty()) return;
+    compose(area);
     if (platform::PaintOpen(window_))
         pendingLine_ |= area;
     else
-        repaint(area);
+        send(area);
 }
 
 // The widest digit, the separator's advance and the baseline: the font's, measured once.
@@ -265,39 +291,93 @@ QRect MiniWindow::changedArea(const QString& before, const std::vector<qreal>& e
     return QRect(from, FACE, to - from, height() - FACE);
 }
 
-// Painted and sent at once, not posted: a tick then wakes the program once, for its timer.
-// The characters of the line that the same paint changed go with the digits, in one paint.
-void MiniWindow::RefreshPixels(const RECT& changed) {
-    QRegion area = pendingLine_;
-    pendingLine_ = QRegion();
-    if (changed.right > changed.left && changed.bottom > changed.top)
-        area |= QRect(faceLeft() + changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top);
-    if (!area.isEmpty()) repaint(area);
+// The image at the window's size in device pixels, painted whole where it was made anew.
+bool MiniWindow::fitImage() {
+    const qreal ratio = devicePixelRatio();
+    const QSize device = (QSizeF(size()) * ratio).toSize();
+    if (image_.size() == device && image_.devicePixelRatio() == ratio) return false;
+    image_ = QImage(device, QImage::Format_RGB32);
+    image_.setDevicePixelRatio(ratio);
+    compose(rect());
+    return true;
 }
 
-// Paints only what the update asks for: a tick's few changed digits leave the text alone.
-void MiniWindow::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    const QRegion& asked = event->region();
-    for (const QRect& band : asked) painter.fillRect(band, palette().window());
+QRect MiniWindow::toDevice(const QRect& logical) const {
+    const qreal ratio = image_.devicePixelRatio();
+    if (ratio == 1.0) return logical;
+    return QRectF(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio, logical.height() * ratio).toAlignedRect();
+}
+
+void MiniWindow::compose(const QRegion& area) { paintInto(image_, area); }
+
+QImage MiniWindow::PaintedAnew() const {
+    QImage image(image_.size(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(image_.devicePixelRatio());
+    paintInto(image, rect());
+    return image;
+}
+
+// Paints that much of the image: a tick's few changed digits leave the text alone.
+void MiniWindow::paintInto(QImage& image, const QRegion& area) const {
+    if (image.isNull() || area.isEmpty()) return;
+    QPainter painter(&image);
+    painter.setClipRegion(area);
+    for (const QRect& band : area) painter.fillRect(band, palette().window());
     const QRect faceArea(faceLeft(), 0, FACE, FACE);
-    if (asked.intersects(faceArea)) {
-        for (const QRect& band : asked & faceArea) painter.fillRect(band, Qt::black);
+    if (area.intersects(faceArea)) {
+        for (const QRect& band : area & faceArea) painter.fillRect(band, Qt::black);
         if (const platform::Framebuffer* pixels = platform::GetFramebuffer(window_)) {
             QImage view(reinterpret_cast<const uchar*>(pixels->pixels.data()), pixels->width, pixels->height,
                         pixels->width * 4, QImage::Format_RGB32);
-            for (const QRect& band : asked & QRect(faceLeft(), 0, pixels->width, pixels->height))
+            for (const QRect& band : area & QRect(faceLeft(), 0, pixels->width, pixels->height))
                 painter.drawImage(band.topLeft(), view, band.translated(-faceLeft(), 0));
         }
     }
-    if (!textShown_ || !asked.intersects(lineArea())) return;
+    if (!textShown_ || !area.intersects(lineArea())) return;
+    painter.setFont(font());
     painter.setPen(palette().windowText().color());
     // Each part is drawn only where the paint reaches it.
     const int tailLeft = lineLeft_ + wholeAdvance_;
-    if (asked.intersects(QRect(0, FACE, tailLeft + lineHeight_, height() - FACE)))
+    if (area.intersects(QRect(0, FACE, tailLeft + lineHeight_, height() - FACE)))
         painter.drawText(QPoint(lineLeft_, baseline_), whole_);
-    if (!tailShown_.isEmpty() && asked.intersects(QRect(tailLeft - lineHeight_, FACE, width(), height() - FACE)))
+    if (!tailShown_.isEmpty() && area.intersects(QRect(tailLeft - lineHeight_, FACE, width(), height() - FACE)))
         painter.drawText(QPoint(tailLeft, baseline_), tailShown_);
+}
+
+// What the image holds there reaches the screen: sent by the window itself, in one request
+// (the region's bounding rectangle, the image being whole), or repainted through Qt.
+void MiniWindow::send(const QRegion& area) {
+    if (area.isEmpty() || !isVisible()) return;
+    if (!ownPixels_) {
+        repaint(area);
+        return;
+    }
+    PutPixels(static_cast<XWindowId>(internalWinId()), image_, toDevice(area.boundingRect()));
+}
+
+// Sent at once, not posted: a tick then wakes the program once, for its timer. The
+// characters of the line that the same paint changed go with the digits, in one request.
+void MiniWindow::RefreshPixels(const RECT& changed) {
+    QRegion area = pendingLine_;
+    pendingLine_ = QRegion();
+    if (changed.right > changed.left && changed.bottom > changed.top) {
+        const QRect face(faceLeft() + changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top);
+        compose(face);
+        area |= face;
+    }
+    send(area);
+}
+
+// An expose, a new size or a repaint asked for: shown from the image, which is already
+// painted (anew when the screen's scale changed under it).
+void MiniWindow::paintEvent(QPaintEvent* event) {
+    const QRegion area = fitImage() ? QRegion(rect()) : event->region();
+    if (ownPixels_) {
+        PutPixels(static_cast<XWindowId>(internalWinId()), image_, toDevice(area.boundingRect()));
+        return;
+    }
+    QPainter painter(this);
+    for (const QRect& band : area) painter.drawImage(band, image_, toDevice(band));
 }
 
 void MiniWindow::BeginMove() {

@@ -99,6 +99,7 @@ class MiniWindow : public QWidget {
 public:
     static constexpr int FACE = 64;
     MiniWindow(DesktopPresentation& desk, HWND window);
+    ~MiniWindow() override;
     HWND Window() const { return window_; }
     // The face's top-left corner on the screen: the clock window's client area.
     QPoint ClientOrigin() const { return mapToGlobal(QPoint(faceLeft(), 0)); }
@@ -106,10 +107,18 @@ public:
     void RefreshPixels(const RECT& changed);   // only those pixels of the face changed
     // The line under the face as it is shown: its whole part, then the tail as it fits.
     QString LineShown() const;
+    // The window's pixels as they are shown, face and line, in device pixels.
+    const QImage& Pixels() const { return image_; }
+    // The same painted whole at once, as they should be whatever the ticks painted.
+    QImage PaintedAnew() const;
+    // Whether the pixels go to the X server straight from that image, never through Qt's
+    // repaint and backing store (an X window that takes them as they are).
+    bool SendsOwnPixels() const { return ownPixels_; }
     // The menu's Move: the window follows the mouse until a click or Enter places it (the
     // arrows move it too); Escape puts it back.
     void BeginMove();
     bool Moving() const { return moving_; }
+    QPaintEngine* paintEngine() const override;
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -130,6 +139,13 @@ private:
     QRect lineArea() const;
     void measureWhole();
     QRect changedArea(const QString& before, const std::vector<qreal>& edgesBefore, int beforeAdvance) const;
+    bool fitImage();
+    void compose(const QRegion& area);
+    void paintInto(QImage& image, const QRegion& area) const;
+    void send(const QRegion& area);
+    QRect toDevice(const QRect& logical) const;
+    QImage image_;                  // what the window shows, kept whole between paints
+    bool ownPixels_ = false;
     QString whole_;                 // the line's part shown whole (the elapsed time, the state)
     QString tail_;                  // the part cut at its end where the window is narrow
     QString tailShown_;             // the tail as it fits, with its separator

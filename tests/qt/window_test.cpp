@@ -59,7 +59,7 @@ TEST_F(DesktopTest, FallbackWindowShowsTheFaceFirstThenTheWindowTextBelowIt) {
         EXPECT_EQ(sizes[0].lParam, MAKELONG(64, 64));
         EXPECT_EQ(sizes[0].wParam, SIZE_MINIMIZED);
 
-        QImage shown = mini->grab().toImage();
+        const QImage& shown = mini->Pixels();
         QPoint face = mini->ClientOrigin() - mini->mapToGlobal(QPoint(0, 0));
         EXPECT_EQ(shown.pixel(face + QPoint(5, 5)), Shown(RED));
         EXPECT_EQ(shown.pixel(face + QPoint(40, 50)), Shown(BLUE));
@@ -554,8 +554,9 @@ QImage OnTheServer(QWidget* widget) {
 
 // A tick as the program makes it: the line under the face set inside the paint of the face.
 // Whatever each tick changes (a digit of the face and of the line, several of them, the
-// line's length), the fallback window paints once, and what the X server then shows is the
-// whole window as it would be painted anew.
+// line's length), the fallback window sends its pixels once (through Qt's paint only where
+// it cannot send them itself), and what the X server then shows is the whole window as it
+// would be painted anew.
 TEST_F(DesktopTest, ATickPaintsTheFallbackWindowOnceAndTheScreenShowsTheWholeOfIt) {
     static const char* const lines[] = {"01:15 running", "01:16 running", "01:20 running", "11:59 running",
                                         "12:00 stopped", "112:00 stopped"};
@@ -576,19 +577,27 @@ TEST_F(DesktopTest, ATickPaintsTheFallbackWindowOnceAndTheScreenShowsTheWholeOfI
     };
     HWND clock = nullptr;
     PaintCounter counter;
+    QSize sizeBefore;
     Until("the text has come in below the face", [&] { return desk.MiniWindowOf(clock)->height() > 64; });
     for (int next = 1; next < static_cast<int>(std::size(lines)); ++next) {
         Then("tick " + std::to_string(next), [&, next] {
             desk.MiniWindowOf(clock)->installEventFilter(&counter);
             counter.paints = 0;
+            sizeBefore = desk.MiniWindowOf(clock)->size();
             tick = next;
             InvalidateRect(clock, nullptr, TRUE);
         });
         Then("after tick " + std::to_string(next), [&, next] {
             desktop::MiniWindow* mini = desk.MiniWindowOf(clock);
             EXPECT_EQ(mini->LineShown(), QString(lines[next]) + " -- work.log");
-            EXPECT_EQ(counter.paints, 1) << lines[next];
-            const QImage whole = mini->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            // Sent by the window itself, a tick is no paint of Qt's; a new size is the
+            // server's expose as well.
+            if (!mini->SendsOwnPixels()) {
+                EXPECT_EQ(counter.paints, 1) << lines[next];
+            } else if (mini->size() == sizeBefore) {
+                EXPECT_EQ(counter.paints, 0) << lines[next];
+            }
+            const QImage whole = mini->PaintedAnew();
             const QImage shown = OnTheServer(mini);
             ASSERT_EQ(shown.size(), whole.size());
             int wrong = 0;
