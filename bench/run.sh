@@ -11,10 +11,11 @@
 # report over large logs, some minutes) join the table unless --no-report.
 #
 #   bench/run.sh [--runs N] [--idle-seconds N] [--peers] [--peer-idle-seconds N] [--repeat N]
-#                [--no-report] [--idle-only]
+#                [--no-report] [--idle-only | --startup-only]
 #
 # --idle-only measures the idle cost alone (the clock's tick), with no start-up, memory,
-# closing or report rows.
+# closing or report rows. --startup-only measures the start-up rows alone (the peers' too
+# are left out), with the same rounds and intervals as a whole run.
 #
 # Needs root to install what is missing (apt-get); builds hourvex and the bench's own tools
 # (bench/CMakeLists.txt) into the build folder, $HOURVEX_BENCH_BUILD or build-bench.
@@ -32,6 +33,7 @@ with_peers=0
 repeat=1
 with_report=1
 idle_only=0
+startup_only=0
 arguments=("$@")
 settle_seconds=10
 # Twenty peers starting at once on a small machine take a while to come to rest.
@@ -51,12 +53,14 @@ while [ $# -gt 0 ]; do
         --repeat) repeat=$2; shift 2 ;;
         --no-report) with_report=0; shift ;;
         --idle-only) idle_only=1; shift ;;
+        --startup-only) startup_only=1; shift ;;
         -h|--help) usage 0 ;;
         *) echo "bench/run.sh: unknown option $1" >&2; usage 2 >&2 ;;
     esac
 done
 [ -n "$peer_idle_seconds" ] || peer_idle_seconds=$idle_seconds
-[ "$runs" -ge 1 ] && [ "$idle_seconds" -ge 1 ] && [ "$peer_idle_seconds" -ge 1 ] && [ "$repeat" -ge 1 ] || usage 2 >&2
+[ "$startup_only" -eq 0 ] || with_peers=0
+[ $((idle_only + startup_only)) -le 1 ] && [ "$runs" -ge 1 ] && [ "$idle_seconds" -ge 1 ] && [ "$peer_idle_seconds" -ge 1 ] && [ "$repeat" -ge 1 ] || usage 2 >&2
 
 # ---- --repeat: the whole benchmark again, then each budget across the runs ------------------
 
@@ -624,6 +628,7 @@ while [ "$r" -le "$start_cap" ] && ! { precise pair:bare && precise pair:text &&
 done
 start_runs=$((r - 1))
 
+if [ "$startup_only" -eq 0 ]; then
 # ---- the command line: the jobs the front answers without Qt ------------------------------------
 
 # Each job is timed by bench/spawn, from the making of its process to the collection of its
@@ -712,6 +717,7 @@ for peer in "${peers[@]}"; do
     memory_batch "$shared_display" "${entries[@]}"
 done
 fi
+fi
 
 # ---- 4: the closing write -------------------------------------------------------------------
 
@@ -799,7 +805,7 @@ kill_once() {
 
 # A close is quick and its time is at the mercy of the disk's other writers (an fsync that
 # meets a journal commit), so it gets three times the runs.
-if [ "$idle_only" -eq 0 ]; then
+if [ "$idle_only" -eq 0 ] && [ "$startup_only" -eq 0 ]; then
 close_runs=$((3 * runs))
 echo "Closing write: $close_runs runs with 0, 1 000 000 and 10 000 000 lines, and the floor of an exit ..." >&2
 for ((r = 1; r <= close_runs; r++)); do
@@ -859,6 +865,7 @@ idle_batch() {
     stop_xvfbs
 }
 
+if [ "$startup_only" -eq 0 ]; then
 echo "Idle: $runs instances of each at once, ${idle_seconds} s after ${settle_seconds} s ..." >&2
 entries=()
 for ((r = 1; r <= runs; r++)); do
@@ -875,12 +882,13 @@ if [ ${#peers[@]} -gt 0 ]; then
     done
     idle_batch "$peer_settle_seconds" "$peer_idle_seconds" "${entries[@]}"
 fi
+fi
 
 # ---- the report's figures --------------------------------------------------------------------
 
 # bench/report.sh measures `hourvex --report' and prints rows of this table.
 report_rows=()
-if [ "$idle_only" -eq 0 ] && [ "$with_report" -eq 1 ] && [ -f "$bench/report.sh" ]; then
+if [ "$idle_only" -eq 0 ] && [ "$startup_only" -eq 0 ] && [ "$with_report" -eq 1 ] && [ -f "$bench/report.sh" ]; then
     echo "Report: bench/report.sh --runs $runs ..." >&2
     mapfile -t report_rows < <(bash "$bench/report.sh" --runs "$runs" --hourvex "$hourvex")
 fi
@@ -929,6 +937,9 @@ for peer in "${peers[@]}"; do
     figure_row "  $label" "start:$label" "%.1f" "Hourvex ÷ it $(ratio "$start_none" "$(median "start:$label")")"
 done
 
+fi
+
+if [ "$idle_only" -eq 0 ] && [ "$startup_only" -eq 0 ]; then
 # cli_row LABEL KEY FORMAT [COMPARISON [BUDGET]]: a row of the command line's figures, or why
 # the job gave none.
 cli_row() {
@@ -984,6 +995,7 @@ for peer in "${peers[@]}"; do
 done
 fi
 
+if [ "$startup_only" -eq 0 ]; then
 table_rows+=("Idle over ${idle_seconds} s, clock running in hh:mm (wake-ups = context switches of all threads)")
 for presentation in window tray; do
     # One wake-up a minute: the clock's tick, and nothing else.
@@ -1019,8 +1031,9 @@ if [ ${#peers[@]} -gt 0 ]; then
             "Hourvex ÷ it $(ratio "$(median cpu:hourvex:window)" "$(median "cpu:$label:window")")"
     done
 fi
+fi
 
-if [ "$idle_only" -eq 0 ]; then
+if [ "$idle_only" -eq 0 ] && [ "$startup_only" -eq 0 ]; then
 table_rows+=("Closing (ms, $close_runs runs): \"&Close without logging comment\" chosen in the clock's menu, from the menu's unmap")
 table_rows+=("  (the item is chosen) to the log's close after its write (the closing write), and on to the process's exit")
 for size in "0 0 lines" "1M 1 000 000 lines" "10M 10 000 000 lines"; do

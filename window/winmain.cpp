@@ -171,11 +171,13 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int /
     // After the set-up, whose merge may have logged a session of today's.
     BeginTodayFromLog(crt::time(nullptr));
     SetMidnightTimer(window);
-    // A clock that cannot listen still counts; its commands come from the menu alone.
-    OpenClockChannel(window, WM_CLOCKREQUEST, Names.logName);
 
     ShowWindow(window, SW_SHOWMINNOACTIVE);
     UpdateWindow(window);
+    // Once the clock is on the screen: a command sent before then finds no clock yet, as one
+    // sent a moment before the program started would. A clock that cannot listen still
+    // counts; its commands come from the menu alone.
+    OpenClockChannel(window, WM_CLOCKREQUEST, Names.logName);
 
     MSG msg{};
     while (GetMessage(&msg, nullptr, 0, 0)) {

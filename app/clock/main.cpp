@@ -10,5 +10,5 @@ int main(int argc, char** argv) {
     const CommandLine line = ReadCommandLine(argc, argv);
     if (line.job != CommandLine::Clock) return RunCommandLineJob(line);
     platform::UseResources(ProgramResources);
-    return desktop::RunClockOnDesktop(argv[0], VERSION, line.text.c_str());
+    return desktop::RunClockOnDesktop(argv, VERSION, line.text.c_str());
 }

@@ -10,60 +10,130 @@
 #include <cstdlib>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace desktop {
 
 namespace {
 
-// Qt aborts when it cannot reach the display, with advice about reinstalling. The display is
-// tried first, so a person reads what is wrong and nothing has been read or written yet.
-// The trial connection stays open until Qt has its own: a server whose only client leaves
-// resets itself (Xvfb does), and Qt would meet it resetting.
-class DisplayTrial {
+// Qt aborts when it cannot reach the display, with advice about reinstalling. Rather than try
+// the display first (a connection and a round trip to the server before Qt makes its own), the
+// program holds back Qt's messages while Qt starts, so that a display Qt cannot reach is told
+// in a line of ours, before anything has been read or written. A server that refuses for a
+// moment (one resetting after its last client left) is tried again for half a second; once it
+// answers, the program starts anew on it, keeping that connection open until Qt has its own, so
+// that the server has a client all along and does not reset again under Qt.
+class QtStartWatch {
 public:
-    DisplayTrial() = default;
-    DisplayTrial(const DisplayTrial&) = delete;
-    DisplayTrial& operator=(const DisplayTrial&) = delete;
-    ~DisplayTrial() { End(); }
-    bool Reached() {
-        const char* platform = std::getenv("QT_QPA_PLATFORM");
-        if (platform != nullptr && std::strncmp(platform, "xcb", 3) != 0) return true;   // Qt's own
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || display[0] == '\0') {
-            std::fputs("hourvex: cannot open the display (DISPLAY is not set)\n", stderr);
-            return false;
-        }
-        // A server whose last client just left refuses for the moment it takes to reset.
-        for (int attempt = 0; attempt < CONNECT_ATTEMPTS; ++attempt) {
-            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(CONNECT_PAUSE_MS));
-            End();
-            connection_ = xcb_connect(display, nullptr);
-            if (xcb_connection_has_error(connection_) == 0) return true;
-        }
-        std::fprintf(stderr, "hourvex: cannot open the display %s\n", display);
-        return false;
+    QtStartWatch(char** argv, const char* display) {
+        argv_ = argv;
+        display_ = display;
+        previous_ = qInstallMessageHandler(&QtStartWatch::Message);
     }
-    void End() {
-        if (connection_ != nullptr) xcb_disconnect(connection_);
-        connection_ = nullptr;
+    QtStartWatch(const QtStartWatch&) = delete;
+    QtStartWatch& operator=(const QtStartWatch&) = delete;
+    // Qt has started: what it said goes out now, as it would have, and a connection held for
+    // it across the new start is let go.
+    ~QtStartWatch() {
+        qInstallMessageHandler(previous_);
+        Replay();
+        if (const char* held = std::getenv(HELD_VARIABLE)) {
+            const int fd = std::atoi(held);
+            struct stat status {};
+            if (fd > STDERR_FILENO && ::fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode)) ::close(fd);
+            ::unsetenv(HELD_VARIABLE);
+        }
     }
+
 private:
-    static constexpr int CONNECT_ATTEMPTS = 10;
+    struct Held {
+        QtMsgType type;
+        std::string file, function, category;
+        int line;
+        QString text;
+    };
+    static constexpr const char* HELD_VARIABLE = "HOURVEX_HELD_DISPLAY";
+    static constexpr int CONNECT_ATTEMPTS = 10;   // Qt's own the first
     static constexpr int CONNECT_PAUSE_MS = 50;
-    xcb_connection_t* connection_ = nullptr;
+
+    static void Message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtFatalMsg) Failed(context, text);
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_.push_back(Held{type, context.file ? context.file : "", context.function ? context.function : "",
+                             context.category ? context.category : "", context.line, text});
+    }
+    static void Replay() {
+        std::vector<Held> held;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            held.swap(held_);
+        }
+        for (const Held& message : held) {
+            QMessageLogContext context(message.file.c_str(), message.line, message.function.c_str(),
+                                       message.category.c_str());
+            previous_(message.type, context, message.text);
+        }
+    }
+    // Qt gives up as it starts. A display that stays out of reach is told, and the program
+    // leaves; one that answers now starts the program again, once. Any other failure is Qt's
+    // to tell.
+    [[noreturn]] static void Failed(const QMessageLogContext& context, const QString& text) {
+        xcb_connection_t* connection = nullptr;
+        for (int attempt = 1; attempt < CONNECT_ATTEMPTS && connection == nullptr; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(CONNECT_PAUSE_MS));
+            connection = xcb_connect(display_, nullptr);
+            if (xcb_connection_has_error(connection) != 0) {
+                xcb_disconnect(connection);
+                connection = nullptr;
+            }
+        }
+        if (connection == nullptr) {
+            std::fprintf(stderr, "hourvex: cannot open the display %s\n", display_);
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+        if (std::getenv(HELD_VARIABLE) == nullptr) {
+            const int fd = xcb_get_file_descriptor(connection);
+            ::fcntl(fd, F_SETFD, 0);
+            ::setenv(HELD_VARIABLE, std::to_string(fd).c_str(), 1);
+            std::fflush(nullptr);
+            ::execv("/proc/self/exe", argv_);
+        }
+        qInstallMessageHandler(previous_);
+        Replay();
+        previous_(QtFatalMsg, context, text);
+        std::abort();
+    }
+
+    static inline char** argv_ = nullptr;
+    static inline const char* display_ = nullptr;
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline std::mutex mutex_;
+    static inline std::vector<Held> held_;
 };
 
 }  // namespace
 
-int RunClockOnDesktop(const char* programPath, const char* version, const char* commandLine) {
+int RunClockOnDesktop(char** argv, const char* version, const char* commandLine) {
     // X11, through XWayland on a Wayland desktop: the fallback window needs its own place and
     // its stay-on-top, which Wayland does not give a client.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-    DisplayTrial display;
-    if (!display.Reached()) return 1;
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const bool x11 = std::strncmp(platform, "xcb", 3) == 0;   // any other is Qt's own to tell
+    const char* display = std::getenv("DISPLAY");
+    if (x11 && (display == nullptr || display[0] == '\0')) {
+        std::fputs("hourvex: cannot open the display (DISPLAY is not set)\n", stderr);
+        return 1;
+    }
     // Over shared memory, Qt waits for a round trip to the X server before it paints again, so
     // the clock's one repaint a minute would wake both of its threads several times. Our
     // windows are small: their pixels go over the socket, and a repaint is one wake-up.
@@ -79,9 +149,11 @@ int RunClockOnDesktop(const char* programPath, const char* version, const char* 
 
     // Every argument is part of the log file's name, so Qt sees none of them.
     int qtArgc = 1;
-    char* qtArgv[] = {const_cast<char*>(programPath), nullptr};
+    char* qtArgv[] = {argv[0], nullptr};
+    std::optional<QtStartWatch> watch;
+    if (x11) watch.emplace(argv, display);
     QApplication application(qtArgc, qtArgv);
-    display.End();
+    watch.reset();
     QApplication::setApplicationName(QStringLiteral("hourvex"));
     QApplication::setApplicationVersion(QString::fromLatin1(version));
     QApplication::setDesktopFileName(QStringLiteral("org.hourvex.hourvex"));

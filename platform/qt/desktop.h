@@ -619,9 +619,10 @@ private:
 // ---- application.cpp: the clock run on the desktop -----------------------------------------
 
 // Runs WinMain with the command line on the desktop's display, under a Qt application named
-// after the program and its version. The resources must be installed first. Leaves the
-// process with WinMain's exit code once the program ends (Qt's teardown is never waited for);
-// returns 1, having said why on standard error, only when no display can be reached.
-int RunClockOnDesktop(const char* programPath, const char* version, const char* commandLine);
+// after the program and its version; argv is the program's own, which a display that answers
+// only at a second try starts again. The resources must be installed first. Leaves the
+// process with WinMain's exit code once the program ends (Qt's teardown is never waited for),
+// and with 1, having said why on standard error, when no display can be reached.
+int RunClockOnDesktop(char** argv, const char* version, const char* commandLine);
 
 }  // namespace desktop
