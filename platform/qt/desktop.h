@@ -585,12 +585,14 @@ private:
     void retire(QWidget* widget);
     void fillMenu();
     void raiseBlocking();
+    bool trayHeld();   // the X11 tray as last looked for
 
     xcb_connection_t* connection_ = nullptr;
     QFont font_;
     TEXTMETRIC metrics_{};
     bool fontLoaded_ = false;
     bool xembedTray_ = false;
+    unsigned int trayAsked_ = 0;   // the first look for the X11 tray, until its answer is taken
     bool notifierHost_ = false;
     int notifierSerial_ = 0;   // numbers the items' service names
     bool settled_ = false;

@@ -68,15 +68,28 @@ QRect OuterFrameOf(WId window) {
     return outer;
 }
 
-bool XEmbedTrayHeld() {
+namespace {
+
+// The X11 tray's selection for this screen is asked after without waiting for the answer:
+// the request's number, 0 without an X server.
+unsigned int AskTraySelection() {
     xcb_connection_t* connection = XConnection();
     char* host = nullptr;
     int display = 0, screen = 0;
-    if (connection == nullptr || !xcb_parse_display(nullptr, &host, &display, &screen)) return false;
+    if (connection == nullptr || !xcb_parse_display(nullptr, &host, &display, &screen)) return 0;
     std::free(host);
     QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
+    const unsigned int asked =
+        xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.constData()).sequence;
+    xcb_flush(connection);
+    return asked;
+}
+
+// The answer to AskTraySelection: whether a client holds the selection.
+bool TraySelectionHeld(unsigned int asked) {
+    xcb_connection_t* connection = XConnection();
+    if (connection == nullptr || asked == 0) return false;
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, xcb_intern_atom_cookie_t{asked}, nullptr);
     if (atom == nullptr) return false;
     xcb_atom_t selection = atom->atom;
     std::free(atom);
@@ -88,14 +101,27 @@ bool XEmbedTrayHeld() {
     return held;
 }
 
+}  // namespace
+
+bool XEmbedTrayHeld() { return TraySelectionHeld(AskTraySelection()); }
+
 // The clock's first look needs no font and no session bus: the tray is looked for on the X
 // server alone, and the session bus's StatusNotifierItem host once the first window is on
-// the screen (WatchTray).
-DesktopPresentation::DesktopPresentation() : connection_(XConnection()), xembedTray_(XEmbedTrayHeld()) {
+// the screen (WatchTray). The server answers the look while the program reads its settings;
+// the answer is taken when the clock is first shown.
+DesktopPresentation::DesktopPresentation() : connection_(XConnection()), trayAsked_(AskTraySelection()) {
     // The timer only wakes the loop; what is due is the core's business.
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
     WatchDisplayLoss(this);
+}
+
+bool DesktopPresentation::trayHeld() {
+    if (trayAsked_ != 0) {
+        xembedTray_ = TraySelectionHeld(trayAsked_);
+        trayAsked_ = 0;
+    }
+    return xembedTray_;
 }
 
 // Loading the first font starts fontconfig, the slowest step of a start: it waits until a
@@ -134,11 +160,12 @@ void DesktopPresentation::settle() {
     std::vector<std::function<void()>> work;
     work.swap(afterFirstMap_);
     for (auto& step : work) step();
-    if (!xembedTray_ && XEmbedTrayHeld()) SetTrayAvailable(true);
+    if (!trayHeld() && XEmbedTrayHeld()) SetTrayAvailable(true);
 }
 
 DesktopPresentation::~DesktopPresentation() {
     WatchDisplayLoss(nullptr);
+    if (trayAsked_ != 0 && connection_ != nullptr) xcb_discard_reply(connection_, trayAsked_);
     if (waitCursor_) QApplication::restoreOverrideCursor();
     delete menu_.data();
     for (auto& [serial, box] : boxes_) delete box.data();
@@ -255,7 +282,7 @@ constexpr int NOTIFIER_OWN_SIZE = 32;
 int DesktopPresentation::IconSize() {
     if (notifierHost_) return NOTIFIER_OWN_SIZE;
     if (!trays_.empty()) return trays_.begin()->second->FaceSize().width();
-    return xembedTray_ ? 32 : MiniWindow::FACE;
+    return trayHeld() ? 32 : MiniWindow::FACE;
 }
 
 TEXTMETRIC DesktopPresentation::FontMetrics() {
@@ -309,7 +336,7 @@ void DesktopPresentation::showWindow(HWND window) {
     bool asFrame = info.visible && !info.minimized;
     // One clock only: the StatusNotifierItem host first, for its pixmaps at every size.
     bool asNotifier = asIcon && notifierHost_;
-    bool asTray = asIcon && !notifierHost_ && xembedTray_;
+    bool asTray = asIcon && !notifierHost_ && trayHeld();
 
     if (!asNotifier) notifiers_.erase(window);
     if (!asTray) trays_.erase(window);
@@ -377,7 +404,7 @@ void DesktopPresentation::showWindow(HWND window) {
 }
 
 void DesktopPresentation::SetTrayAvailable(bool available) {
-    if (available == xembedTray_) return;
+    if (available == trayHeld()) return;
     xembedTray_ = available;
     // Behind a StatusNotifierItem host the X11 tray waits unused.
     if (notifierHost_) return;
@@ -391,7 +418,10 @@ void DesktopPresentation::SetNotifierHostAvailable(bool available) {
     if (available == notifierHost_) return;
     notifierHost_ = available;
     // The X11 tray may have come or gone unseen while the host held the clock.
-    if (!available && trayWatch_) xembedTray_ = XEmbedTrayHeld();
+    if (!available && trayWatch_) {
+        trayHeld();
+        xembedTray_ = XEmbedTrayHeld();
+    }
     for (HWND window : platform::TopLevelWindows()) {
         platform::WindowInfo info = platform::GetWindowInfo(window);
         if (info.visible && info.minimized && !info.isDialog) showWindow(window);
