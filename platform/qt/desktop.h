@@ -28,7 +28,6 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollBar>
-#include <QtWidgets/QSystemTrayIcon>
 #include <QtWidgets/QWidget>
 
 #include <cstdint>
@@ -179,29 +178,54 @@ private:
 
 // ---- trayicon.cpp: the clock as the X11 system tray's icon --------------------------------
 
-// The clock as a system tray icon: the face's pixels as its picture, the window text as its
-// tooltip.
-class TrayClock : public QObject {
+// The clock as the X11 system tray's icon, a window of its own that the tray embeds (the
+// system tray protocol over XEmbed): the face's pixels sent to the X server as the core
+// painted them, at the size the tray gives the icon, and the window text as its tooltip.
+// Qt's QSystemTrayIcon repaints a widget through its backing store for every new picture,
+// which costs a tick more than the tick's own paint; here a tick is one PutImage of the
+// pixels that changed. Either click opens the system menu at the pointer. The tray that
+// holds the selection when the icon is made is asked to dock it; a tray that goes or comes
+// is the presentation's business (TrayWatch), which makes the icon anew.
+class TrayClock : public QObject, public QAbstractNativeEventFilter {
 public:
     TrayClock(DesktopPresentation& desk, HWND window);
-    // The face's size in device pixels: the icon's own, as the tray placed it (32 pixels of
+    ~TrayClock() override;
+    TrayClock(const TrayClock&) = delete;
+    TrayClock& operator=(const TrayClock&) = delete;
+    // The face's size in device pixels: the icon window's, as the tray made it (32 pixels of
     // the screen's scale until a tray tells).
     QSize FaceSize() const { return faceSize_; }
-    void Refresh();      // the picture and the tooltip
-    void RefreshTip();   // the tooltip alone
-    QSystemTrayIcon& Icon() { return icon_; }
-    // The tray paints the icon at this size in device pixels: the face is painted anew at
-    // that size, once the paint is over.
+    // The core painted: the pixels in changed go to the X server as they are.
+    void Refresh(const RECT& changed);
+    void RefreshTip();   // the tooltip's text, and the tooltip itself if it shows
+    const QString& Tip() const { return tip_; }
+    // The tray gave the icon this size in device pixels: the face is painted anew at it.
     void IconPlaced(const QSize& device);
-    // The icon's picture at a size, as the tray asks for it.
-    QPixmap Picture(const QSize& device) const;
-    QImage FaceImage(const QSize& device) const;   // the same, as the tray's paint draws it
+    // What the icon shows: the face one to one at the icon's size, or, until the core has
+    // painted at a new size, the face it has stretched to it.
+    QImage Shown() const;
+    // The icon's X window; 0 where the display is not X.
+    std::uint32_t WindowId() const { return icon_; }
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 private:
+    void dock();
+    void send(const QRect& area);
+    void pressed(int button, std::uint32_t time, const QPoint& at);
+    void showTip();
     HWND window_;
-    QSystemTrayIcon icon_;
     ClockClicks clicks_;
+    xcb_connection_t* connection_ = nullptr;
+    std::uint32_t icon_ = 0;     // XCB_NONE: no X window
+    std::uint32_t root_ = 0;
+    std::uint32_t trayOpcode_ = 0;
+    bool destroyed_ = false;     // the server destroyed the window with the tray's
     QSize faceSize_{32, 32};
-    QSize placed_;
+    QRect exposed_;              // gathered until the last Expose of a series
+    QString tip_;
+    QTimer tipDelay_;
+    bool tipShown_ = false;
+    std::uint32_t lastPress_ = 0;   // the server's time of the last left press, for a double click
+    QPoint lastPressAt_;
 };
 
 // ---- statusnotifier.cpp: the clock as a StatusNotifierItem ----------------------------------
@@ -404,9 +428,20 @@ public:
     ~TrayWatch() override;
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 private:
+    void look();
     DesktopPresentation& desk_;
     QTimer settle_;
+    std::uint32_t manager_ = 0;   // the tray's window whose destruction is watched
 };
+
+// The X11 system tray's selection for this screen, asked after without waiting for the
+// answer: the request's number, 0 without an X server.
+unsigned int AskTraySelection();
+// The answer to AskTraySelection: the window of the tray that holds the selection (the tray's
+// manager), or 0 for none. No look at the session bus.
+std::uint32_t TraySelectionOwner(unsigned int asked);
+inline std::uint32_t XEmbedTrayManager() { return TraySelectionOwner(AskTraySelection()); }
+inline bool XEmbedTrayHeld() { return XEmbedTrayManager() != 0; }
 
 // ---- settingswatch.cpp: the settings file on disk -------------------------------------------
 
@@ -489,11 +524,6 @@ private:
 // or a native window.
 QRect OuterFrameOf(WId window);
 
-// Whether an X11 system tray holds the screen's tray selection: two round trips to the X
-// server, and no look at the session bus (Qt's own look would decide its tray for the rest
-// of the process).
-bool XEmbedTrayHeld();
-
 class DesktopPresentation : public platform::Presentation {
 public:
     // Needs the QApplication. Offers the tray when the desktop has one, else the fallback
@@ -555,6 +585,8 @@ public:
     // the StatusNotifierItem host, the X11 tray and the fallback window, in that order of
     // choice, and is in one of them only; nothing of the session changes.
     void SetTrayAvailable(bool available);            // the X11 system tray
+    // Another X11 tray took the selection from the one the icon was docked in: it docks there.
+    void TrayManagerChanged();
     void SetNotifierHostAvailable(bool available);    // a StatusNotifierItem host
     // The watcher on the bus changed hands: the items register with the new one.
     void NotifierWatcherChanged();

@@ -68,43 +68,6 @@ QRect OuterFrameOf(WId window) {
     return outer;
 }
 
-namespace {
-
-// The X11 tray's selection for this screen is asked after without waiting for the answer:
-// the request's number, 0 without an X server.
-unsigned int AskTraySelection() {
-    xcb_connection_t* connection = XConnection();
-    char* host = nullptr;
-    int display = 0, screen = 0;
-    if (connection == nullptr || !xcb_parse_display(nullptr, &host, &display, &screen)) return 0;
-    std::free(host);
-    QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
-    const unsigned int asked =
-        xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.constData()).sequence;
-    xcb_flush(connection);
-    return asked;
-}
-
-// The answer to AskTraySelection: whether a client holds the selection.
-bool TraySelectionHeld(unsigned int asked) {
-    xcb_connection_t* connection = XConnection();
-    if (connection == nullptr || asked == 0) return false;
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, xcb_intern_atom_cookie_t{asked}, nullptr);
-    if (atom == nullptr) return false;
-    xcb_atom_t selection = atom->atom;
-    std::free(atom);
-    if (selection == XCB_ATOM_NONE) return false;
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    bool held = owner != nullptr && owner->owner != XCB_NONE;
-    std::free(owner);
-    return held;
-}
-
-}  // namespace
-
-bool XEmbedTrayHeld() { return TraySelectionHeld(AskTraySelection()); }
-
 // The clock's first look needs no font and no session bus: the tray is looked for on the X
 // server alone, and the session bus's StatusNotifierItem host once the first window is on
 // the screen (WatchTray). The server answers the look while the program reads its settings;
@@ -118,7 +81,7 @@ DesktopPresentation::DesktopPresentation() : connection_(XConnection()), trayAsk
 
 bool DesktopPresentation::trayHeld() {
     if (trayAsked_ != 0) {
-        xembedTray_ = TraySelectionHeld(trayAsked_);
+        xembedTray_ = TraySelectionOwner(trayAsked_) != 0;
         trayAsked_ = 0;
     }
     return xembedTray_;
@@ -367,10 +330,8 @@ void DesktopPresentation::showWindow(HWND window) {
             // paint that follows (WindowPainted), so a tick renews the icon once.
             tray->RefreshTip();
         } else {
-            // Qt decides at its first tray icon, once for the process, whether its icons go to
-            // a D-Bus host, and asked while a host is on the bus it would send every later
-            // icon there, long after that host has gone. So the bus is asked first: with a
-            // host, the clock goes to it instead.
+            // A panel that is both trays (Xfce's) would have the icon for the moment it takes
+            // the host's watch to answer, and lose it to the host: the bus is asked first.
             if (NotifierHostRegisteredNow()) {
                 SetNotifierHostAvailable(true);
                 return;
@@ -414,6 +375,17 @@ void DesktopPresentation::SetTrayAvailable(bool available) {
     }
 }
 
+// The icon went with the old tray's window, or waits on the root: made anew, it docks in the
+// tray that holds the selection now.
+void DesktopPresentation::TrayManagerChanged() {
+    if (trays_.empty()) return;
+    trays_.clear();
+    for (HWND window : platform::TopLevelWindows()) {
+        platform::WindowInfo info = platform::GetWindowInfo(window);
+        if (info.visible && info.minimized && !info.isDialog) showWindow(window);
+    }
+}
+
 void DesktopPresentation::SetNotifierHostAvailable(bool available) {
     if (available == notifierHost_) return;
     notifierHost_ = available;
@@ -450,7 +422,7 @@ void DesktopPresentation::WindowPainted(HWND window, const RECT& changed) {
     // The line's characters that changed during the paint are shown with it, if no pixel did.
     if (MiniWindow* mini = MiniWindowOf(window)) mini->RefreshPixels(changed);
     if (changed.right <= changed.left || changed.bottom <= changed.top) return;
-    if (TrayClock* tray = TrayClockOf(window)) tray->Refresh();
+    if (TrayClock* tray = TrayClockOf(window)) tray->Refresh(changed);
     if (NotifierClock* notifier = NotifierClockOf(window)) {
         notifier->RefreshFace();
         notifier->RefreshTip();

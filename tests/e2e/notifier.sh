@@ -12,22 +12,15 @@
 # missing.
 set -uo pipefail
 source "$(dirname "$0")/xserver.sh"
+source "$(dirname "$0")/xfcepanel.sh"
 
 hourvex=${1:?usage: notifier.sh PATH_OF_HOURVEX PATH_OF_FACE_DUMP}
 facedump=${2:?usage: notifier.sh PATH_OF_HOURVEX PATH_OF_FACE_DUMP}
-host_side="$(cd "$(dirname "$0")" && pwd)/notifier.py"
-# The system's python, which has the dbus module (another python may come first on PATH).
-python=/usr/bin/python3
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; [ -n "${work:-}" ] && tail -n 5 "$work"/*.log; exit 1; }
 
 command -v xdotool >/dev/null || fail "xdotool is not installed (apt-get install xdotool)"
-for tool in dbus-daemon xfce4-panel xwininfo; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
-"$python" -c 'import dbus' 2>/dev/null || skip "python3-dbus is not installed"
-xfconfd=$(ls /usr/lib/*/xfce4/xfconf/xfconfd 2>/dev/null | head -1)
-[ -x "$xfconfd" ] || skip "xfconfd is not installed (apt-get install xfconf)"
+check_panel_tools
 
 work=$(mktemp -d)
 xvfb_pid="" bus_pid="" xfconfd_pid="" panel_pid="" hourvex_pid=""
@@ -43,78 +36,13 @@ trap cleanup EXIT
 start_private_display "$work"
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 export XDG_DATA_HOME="$work/data" HOURVEX_WININI="$work/win.ini"
-# No accessibility bus: nothing is started on the bus that the test did not start itself.
-export NO_AT_BRIDGE=1 GTK_A11Y=none
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 for _ in $(seq 50); do
   xdpyinfo >/dev/null 2>&1 && break
   sleep 0.1
 done
 
-# A session bus of the test's own, with no services to start on demand.
-cat >"$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$work</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3>"$work/bus" 2>"$work/bus.log" &
-bus_pid=$!
-for _ in $(seq 50); do
-  [ -s "$work/bus" ] && break
-  sleep 0.1
-done
-[ -s "$work/bus" ] || fail "the session bus did not start"
-export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
-host() { "$python" "$host_side" "$@"; }
-
-# One panel along the bottom with the systray plugin alone: its item is the first thing on it.
-channel="$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
-mkdir -p "$channel"
-cat >"$channel/xfce4-panel.xml" <<'PANEL'
-<?xml version="1.0" encoding="UTF-8"?>
-<channel name="xfce4-panel" version="1.0">
-  <property name="configver" type="int" value="2"/>
-  <property name="panels" type="array">
-    <value type="int" value="1"/>
-    <property name="panel-1" type="empty">
-      <property name="position" type="string" value="p=8;x=0;y=0"/>
-      <property name="length" type="uint" value="100"/>
-      <property name="position-locked" type="bool" value="true"/>
-      <property name="icon-size" type="uint" value="22"/>
-      <property name="size" type="uint" value="30"/>
-      <property name="plugin-ids" type="array">
-        <value type="int" value="1"/>
-      </property>
-    </property>
-  </property>
-  <property name="plugins" type="empty">
-    <property name="plugin-1" type="string" value="systray">
-      <property name="square-icons" type="bool" value="true"/>
-    </property>
-  </property>
-</channel>
-PANEL
-"$xfconfd" >"$work/xfconfd.log" 2>&1 &
-xfconfd_pid=$!
-start_panel() {
-  xfce4-panel --disable-wm-check >>"$work/panel.log" 2>&1 &
-  panel_pid=$!
-  for _ in $(seq 100); do
-    host host 2>/dev/null && return 0
-    kill -0 "$panel_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  fail "Xfce's panel registered no StatusNotifierItem host"
-}
+start_panel_bus "$work"
 start_panel
 
 # The visible windows of Hourvex: its X11 tray icon, its fallback window, an open menu.

@@ -334,7 +334,7 @@ TEST_F(DesktopTest, TrayIconShowsTheFaceAtTheTraysOwnSize) {
         });
         Then("shown one to one at " + std::to_string(size), [&, size] {
             EXPECT_EQ(DeliveriesOf(WM_SIZE).back().lParam, MAKELONG(size, size));
-            QImage shown = desk.TrayClockOf(clock)->Picture(QSize(size, size)).toImage();
+            QImage shown = desk.TrayClockOf(clock)->Shown();
             const platform::Framebuffer* pixels = platform::GetFramebuffer(clock);
             ASSERT_EQ(shown.size(), QSize(size, size));
             int wrong = 0;
@@ -627,11 +627,11 @@ TEST_F(DesktopTest, IconTipIsTheTooltipAndTheFallbackWindowsLine) {
         desk.SetTrayAvailable(true);
     });
     Then("in the tray", [&] {
-        EXPECT_EQ(desk.TrayClockOf(clock)->Icon().toolTip(), tip);
+        EXPECT_EQ(desk.TrayClockOf(clock)->Tip(), tip);
         SetIconTip(clock, nullptr);
     });
     Then("no tip: the window text", [&] {
-        EXPECT_EQ(desk.TrayClockOf(clock)->Icon().toolTip(), "Test clock");
+        EXPECT_EQ(desk.TrayClockOf(clock)->Tip(), "Test clock");
         DestroyWindow(clock);
     });
     Run([&] {
