@@ -198,14 +198,12 @@ public:
     // The core painted: the pixels in changed go to the X server as they are.
     void Refresh(const RECT& changed);
     void RefreshTip();   // the tooltip's text, and the tooltip itself if it shows
-    const QString& Tip() const { return tip_; }
+    QString Tip() const { return QString::fromStdString(tip_); }
     // The tray gave the icon this size in device pixels: the face is painted anew at it.
     void IconPlaced(const QSize& device);
     // What the icon shows: the face one to one at the icon's size, or, until the core has
     // painted at a new size, the face it has stretched to it.
     QImage Shown() const;
-    // The icon's X window; 0 where the display is not X.
-    std::uint32_t WindowId() const { return icon_; }
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 private:
     void dock();
@@ -221,7 +219,7 @@ private:
     bool destroyed_ = false;     // the server destroyed the window with the tray's
     QSize faceSize_{32, 32};
     QRect exposed_;              // gathered until the last Expose of a series
-    QString tip_;
+    std::string tip_;
     QTimer tipDelay_;
     bool tipShown_ = false;
     std::uint32_t lastPress_ = 0;   // the server's time of the last left press, for a double click

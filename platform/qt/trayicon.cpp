@@ -197,17 +197,18 @@ void TrayClock::send(const QRect& area) {
     PutPixels(icon_, shown, area & shown.rect());
 }
 
+// The tip changes with every minute: it is made a Qt text only to be shown.
 void TrayClock::RefreshTip() {
     platform::WindowInfo info = platform::GetWindowInfo(window_);
-    const QString tip = QString::fromStdString(info.iconTip.empty() ? info.text : info.iconTip);
+    std::string& tip = info.iconTip.empty() ? info.text : info.iconTip;
     if (tip == tip_) return;
-    tip_ = tip;
-    if (tipShown_ && QToolTip::isVisible()) QToolTip::showText(QCursor::pos(), tip_);
+    tip_ = std::move(tip);
+    if (tipShown_ && QToolTip::isVisible()) QToolTip::showText(QCursor::pos(), Tip());
 }
 
 void TrayClock::showTip() {
-    if (tip_.isEmpty()) return;
-    QToolTip::showText(QCursor::pos(), tip_);
+    if (tip_.empty()) return;
+    QToolTip::showText(QCursor::pos(), Tip());
     tipShown_ = true;
 }
 

@@ -4,9 +4,10 @@
 # own). The icon is embedded in the tray and shows, pixel for pixel, the core's painting of
 # the face at the size the tray gave it: as it starts, after the clock has ticked (its
 # calendar sped up thirtyfold by libfaketime, so a minute passes in two seconds), and after a
-# window covering it has gone. A left click opens the menu. The tray exits: within 2 s the
-# clock is the fallback window; the tray comes back: the icon is embedded in it again and
-# shows the face, and the window is gone. SIGTERM ends Hourvex with its session logged.
+# window covering it has gone. The pointer at rest over it shows the tooltip, and a left click
+# opens the menu. The tray exits: within 2 s the clock is the fallback window; the tray comes
+# back: the icon is embedded in it again and shows the face, and the window is gone. SIGTERM
+# ends Hourvex with its session logged.
 #   tray.sh PATH_OF_HOURVEX PATH_OF_FACE_DUMP trayer|xfce4-panel
 # Exits 77 (skipped) where no X server can start, or the tray or libfaketime is missing.
 set -uo pipefail
@@ -131,13 +132,26 @@ cover_pid=""
 sleep 0.3
 shown_minute >/dev/null || fail "after an expose"
 
+# The pointer at rest over the icon shows the tooltip; away, it goes.
+shown_count() { xdotool search --onlyvisible --classname hourvex 2>/dev/null | wc -l; }
+until_count() {
+  for _ in $(seq "$2"); do
+    [ "$(shown_count)" -eq "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+xdotool mousemove 512 384
+sleep 0.2
+xdotool mousemove --window "$icon" $((WIDTH / 2)) $((HEIGHT / 2))
+until_count 2 30 || fail "the pointer over the icon showed no tooltip"
+xdotool mousemove 512 384
+until_count 1 20 || fail "the tooltip stayed once the pointer left the icon"
+
 xdotool mousemove --window "$icon" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
-for _ in $(seq 40); do
-  [ "$(xdotool search --onlyvisible --classname hourvex 2>/dev/null | wc -l)" -eq 2 ] && break
-  sleep 0.05
-done
-[ "$(xdotool search --onlyvisible --classname hourvex 2>/dev/null | wc -l)" -eq 2 ] || fail "a click on the icon opened no menu"
+until_count 2 20 || fail "a click on the icon opened no menu"
 xdotool key Escape
+until_count 1 20 || fail "Escape left the menu open"
 
 # The tray exits, and comes back.
 kill "$panel_pid"
