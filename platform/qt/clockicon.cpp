@@ -10,6 +10,7 @@
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
+#include <QtGui/QGlyphRun>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QApplication>
 
@@ -26,6 +27,38 @@ qsizetype MismatchAt(const QString& a, const QString& b) {
     qsizetype i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
     return i;
+}
+
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// A text shaped as the paint would draw it: its glyphs with their positions, where each
+// character begins (and its end), and its width.
+struct Shaped {
+    QList<QGlyphRun> runs;
+    std::vector<qreal> edges;
+    qreal width = 0;
+    // One glyph for each character, in their order, from one font: a digit's glyph can be
+    // swapped for another's.
+    bool oneToOne = false;
+};
+
+Shaped Shape(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    Shaped shaped;
+    shaped.edges.resize(static_cast<std::size_t>(text.size()) + 1);
+    for (qsizetype i = 0; i <= text.size(); ++i) shaped.edges[static_cast<std::size_t>(i)] = line.cursorToX(static_cast<int>(i));
+    shaped.width = line.naturalTextWidth();
+    shaped.runs = layout.glyphRuns();
+    if (shaped.runs.size() == 1 && shaped.runs[0].glyphIndexes().size() == text.size()) {
+        const QList<QPointF> positions = shaped.runs[0].positions();
+        shaped.oneToOne = true;
+        for (qsizetype i = 1; i < positions.size(); ++i)
+            if (positions[i].x() <= positions[i - 1].x()) shaped.oneToOne = false;
+    }
+    return shaped;
 }
 
 // The window text may be longer than the face; the window grows up to this many faces wide.
@@ -205,7 +238,7 @@ void MiniWindow::Refresh() {
         update();
         return;
     }
-    const QRect area = relaid ? lineArea() : changedArea(wholeBefore, edgesBefore, advanceBefore);
+    const QRegion area = relaid ? QRegion(lineArea()) : changedArea(wholeBefore, edgesBefore, advanceBefore);
     if (area.isEmpty()) return;
     compose(area);
     if (platform::PaintOpen(window_))
@@ -225,6 +258,8 @@ void MiniWindow::measureFont() {
     lineHeight_ = metrics.height();
     baseline_ = FACE + TEXT_MARGIN + metrics.ascent();
     form_.clear();
+    swapForm_.clear();
+    digitPairsPlain_ = -1;
 }
 
 // Wide enough for the whole part and, up to three faces, the tail.
@@ -254,6 +289,7 @@ void MiniWindow::layOutLine() {
         const QString cut = tailAdvance_ <= tailRoom ? tail_ : metrics.elidedText(tail_, Qt::ElideRight, tailRoom);
         if (!cut.isEmpty()) tailShown_ = (separated ? LINE_SEPARATOR : QString()) + cut;
     }
+    tailRuns_ = tailShown_.isEmpty() ? QList<QGlyphRun>() : Shape(tailShown_, font()).runs;
     const int line = reservedWhole_ + metrics.horizontalAdvance(tailShown_);
     lineLeft_ = std::max(TEXT_MARGIN, (width() - line) / 2);
 }
@@ -262,33 +298,102 @@ QString MiniWindow::LineShown() const { return whole_ + tailShown_; }
 
 QRect MiniWindow::lineArea() const { return QRect(0, FACE, width(), height() - FACE); }
 
-// Where each character of the whole part begins, from one layout of it (a tick measures the
-// line once): where the paint draws each glyph, the kerning with its neighbours included.
+// Where each character of the whole part begins, and its glyphs, from one layout of it: where
+// the paint draws each glyph, the kerning with its neighbours included. The minutes that
+// pass change only digits; where the font sets every digit alike in this form (the same
+// advance, no kerning or other shaping of a digit by its neighbours, as the form's shaping
+// with each digit in every place shows), the glyphs of the new digits take the old ones'
+// places, and no tick shapes the line again.
 void MiniWindow::measureWhole() {
-    QTextLayout layout(whole_, font());
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    wholeEdges_.resize(static_cast<std::size_t>(whole_.size()) + 1);
-    for (qsizetype i = 0; i <= whole_.size(); ++i) wholeEdges_[static_cast<std::size_t>(i)] = line.cursorToX(static_cast<int>(i));
-    wholeAdvance_ = qRound(line.naturalTextWidth());
+    QString form = whole_;
+    for (QChar& c : form)
+        if (IsDigit(c)) c = QLatin1Char('0');
+    if (!swapForm_.isEmpty() && form == swapForm_) {
+        QList<quint32> glyphs = wholeRuns_[0].glyphIndexes();
+        for (qsizetype i = 0; i < whole_.size(); ++i)
+            if (IsDigit(whole_[i])) glyphs[i] = digitGlyphs_[whole_[i].unicode() - '0'];
+        wholeRuns_[0].setGlyphIndexes(glyphs);
+        wholeEdges_ = swapEdges_;
+        return;
+    }
+    Shaped shaped = Shape(whole_, font());
+    wholeEdges_ = shaped.edges;
+    wholeAdvance_ = qRound(shaped.width);
+    wholeRuns_ = std::move(shaped.runs);
+    swapForm_ = shaped.oneToOne && digitsSwap(form, wholeRuns_[0]) ? form : QString();
+    if (!swapForm_.isEmpty()) swapEdges_ = wholeEdges_;
 }
 
-// From the first character that changed to the last; to the line's end when the tail moved.
-QRect MiniWindow::changedArea(const QString& before, const std::vector<qreal>& edgesBefore, int beforeAdvance) const {
+// Whether each digit of the form, whichever it is, is shaped as the form's own digits are:
+// the form shaped with each digit in all its places gives the same positions and one glyph
+// a digit, and no two digits side by side are kerned (the font's digits are tabular).
+bool MiniWindow::digitsSwap(const QString& form, const QGlyphRun& shaped) {
+    if (digitPairsPlain_ < 0) {
+        QString pairs;
+        for (char a = '0'; a <= '9'; ++a)
+            for (char b = '0'; b <= '9'; ++b) pairs += QString(QLatin1Char(a)) + QLatin1Char(b);
+        const Shaped all = Shape(pairs, font());
+        digitPairsPlain_ = all.oneToOne ? 1 : 0;
+        if (all.oneToOne) {
+            const QList<QPointF> positions = all.runs[0].positions();
+            const qreal step = positions[1].x() - positions[0].x();
+            for (qsizetype i = 1; i < positions.size(); ++i)
+                if (positions[i].x() - positions[i - 1].x() != step) digitPairsPlain_ = 0;
+        }
+    }
+    if (digitPairsPlain_ == 0) return false;
+    const QList<QPointF> positions = shaped.positions();
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        QString text = form;
+        for (QChar& c : text)
+            if (IsDigit(c)) c = QLatin1Char(digit);
+        const Shaped variant = Shape(text, font());
+        if (!variant.oneToOne || variant.runs[0].positions() != positions || variant.edges != wholeEdges_ ||
+            variant.runs[0].rawFont() != shaped.rawFont())
+            return false;
+        const QList<quint32> glyphs = variant.runs[0].glyphIndexes();
+        quint32 glyph = 0;
+        bool first = true;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!IsDigit(text[i])) continue;
+            if (!first && glyphs[i] != glyph) return false;
+            glyph = glyphs[i];
+            first = false;
+        }
+        digitGlyphs_[digit - '0'] = glyph;
+    }
+    return true;
+}
+
+// Each run of characters that changed, or moved; to the line's end from the first when the
+// part's length or width changed. A tick's few digits are that many small rectangles, not
+// the span between the elapsed time and today's total.
+QRegion MiniWindow::changedArea(const QString& before, const std::vector<qreal>& edgesBefore, int beforeAdvance) const {
     const qsizetype first = MismatchAt(before, whole_);
     // A glyph may reach a pixel past its advance on either side.
-    if (before.size() != whole_.size() || wholeAdvance_ != beforeAdvance) {
+    if (before.size() != whole_.size() || wholeAdvance_ != beforeAdvance || edgesBefore.size() != wholeEdges_.size()) {
         const qreal at = static_cast<std::size_t>(first) < edgesBefore.size() ? edgesBefore[static_cast<std::size_t>(first)] : 0;
         const int from = lineLeft_ + qFloor(at) - 1;
         return QRect(from, FACE, width() - from, height() - FACE);
     }
-    qsizetype last = whole_.size();
-    while (last > first && before[last - 1] == whole_[last - 1]) --last;
-    if (first == last) return QRect();
-    const int from = lineLeft_ + qFloor(wholeEdges_[static_cast<std::size_t>(first)]) - 1;
-    const int to = lineLeft_ + qCeil(wholeEdges_[static_cast<std::size_t>(last)]) + 1;
-    return QRect(from, FACE, to - from, height() - FACE);
+    auto changed = [&](qsizetype i) {
+        const auto at = static_cast<std::size_t>(i);
+        return before[i] != whole_[i] || edgesBefore[at] != wholeEdges_[at] || edgesBefore[at + 1] != wholeEdges_[at + 1];
+    };
+    QRegion area;
+    for (qsizetype i = first; i < whole_.size();) {
+        if (!changed(i)) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < whole_.size() && changed(end)) ++end;
+        const int from = lineLeft_ + qFloor(wholeEdges_[static_cast<std::size_t>(i)]) - 1;
+        const int to = lineLeft_ + qCeil(wholeEdges_[static_cast<std::size_t>(end)]) + 1;
+        area |= QRect(from, FACE, to - from, height() - FACE);
+        i = end;
+    }
+    return area;
 }
 
 // The image at the window's size in device pixels, painted whole where it was made anew.
@@ -302,23 +407,44 @@ bool MiniWindow::fitImage() {
     return true;
 }
 
-QRect MiniWindow::toDevice(const QRect& logical) const {
+QRegion MiniWindow::toDevice(const QRegion& logical) const {
     const qreal ratio = image_.devicePixelRatio();
     if (ratio == 1.0) return logical;
-    return QRectF(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio, logical.height() * ratio).toAlignedRect();
+    QRegion device;
+    for (const QRect& r : logical)
+        device |= QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toAlignedRect();
+    return device;
 }
 
-void MiniWindow::compose(const QRegion& area) { paintInto(image_, area); }
+void MiniWindow::compose(const QRegion& area) {
+    if (!copyFace(area)) paintInto(image_, area, false);
+}
+
+// A tick's digits of the face are copied as they are, made opaque, with no painter.
+bool MiniWindow::copyFace(const QRegion& area) {
+    const platform::Framebuffer* pixels = platform::GetFramebuffer(window_);
+    if (pixels == nullptr || image_.devicePixelRatio() != 1.0) return false;
+    const QRect face = QRect(faceLeft(), 0, pixels->width, pixels->height) & image_.rect();
+    if (!face.contains(area.boundingRect())) return false;
+    for (const QRect& band : area)
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            const std::uint32_t* in =
+                pixels->pixels.data() + static_cast<std::size_t>(y) * pixels->width + (band.left() - faceLeft());
+            auto* out = reinterpret_cast<std::uint32_t*>(image_.scanLine(y)) + band.left();
+            for (int x = 0; x < band.width(); ++x) out[x] = in[x] | 0xFF000000u;
+        }
+    return true;
+}
 
 QImage MiniWindow::PaintedAnew() const {
     QImage image(image_.size(), QImage::Format_RGB32);
     image.setDevicePixelRatio(image_.devicePixelRatio());
-    paintInto(image, rect());
+    paintInto(image, rect(), true);
     return image;
 }
 
 // Paints that much of the image: a tick's few changed digits leave the text alone.
-void MiniWindow::paintInto(QImage& image, const QRegion& area) const {
+void MiniWindow::paintInto(QImage& image, const QRegion& area, bool anew) const {
     if (image.isNull() || area.isEmpty()) return;
     QPainter painter(&image);
     painter.setClipRegion(area);
@@ -336,27 +462,38 @@ void MiniWindow::paintInto(QImage& image, const QRegion& area) const {
     if (!textShown_ || !area.intersects(lineArea())) return;
     painter.setFont(font());
     painter.setPen(palette().windowText().color());
-    // Each part is drawn only where the paint reaches it.
+    // Each part is drawn only where the paint reaches it, from its glyphs as they were shaped
+    // (or, painted anew, shaped now).
     const int tailLeft = lineLeft_ + wholeAdvance_;
-    if (area.intersects(QRect(0, FACE, tailLeft + lineHeight_, height() - FACE)))
-        painter.drawText(QPoint(lineLeft_, baseline_), whole_);
+    auto draw = [&](const QList<QGlyphRun>& runs, const QString& text, int left) {
+        if (anew) {
+            painter.drawText(QPoint(left, baseline_), text);
+            return;
+        }
+        for (const QGlyphRun& run : runs) {
+            if (run.positions().isEmpty()) continue;
+            // The glyphs stand on the line's baseline, as drawText puts them.
+            painter.drawGlyphRun(QPointF(left, baseline_ - run.positions().first().y()), run);
+        }
+    };
+    if (area.intersects(QRect(0, FACE, tailLeft + lineHeight_, height() - FACE))) draw(wholeRuns_, whole_, lineLeft_);
     if (!tailShown_.isEmpty() && area.intersects(QRect(tailLeft - lineHeight_, FACE, width(), height() - FACE)))
-        painter.drawText(QPoint(tailLeft, baseline_), tailShown_);
+        draw(tailRuns_, tailShown_, tailLeft);
 }
 
-// What the image holds there reaches the screen: sent by the window itself, in one request
-// (the region's bounding rectangle, the image being whole), or repainted through Qt.
+// What the image holds there reaches the screen: sent by the window itself, a request for
+// each rectangle and one write for all, or repainted through Qt.
 void MiniWindow::send(const QRegion& area) {
     if (area.isEmpty() || !isVisible()) return;
     if (!ownPixels_) {
         repaint(area);
         return;
     }
-    PutPixels(static_cast<XWindowId>(internalWinId()), image_, toDevice(area.boundingRect()));
+    PutPixels(static_cast<XWindowId>(internalWinId()), image_, toDevice(area));
 }
 
 // Sent at once, not posted: a tick then wakes the program once, for its timer. The
-// characters of the line that the same paint changed go with the digits, in one request.
+// characters of the line that the same paint changed go with the digits, in one write.
 void MiniWindow::RefreshPixels(const RECT& changed) {
     QRegion area = pendingLine_;
     pendingLine_ = QRegion();
@@ -373,11 +510,11 @@ void MiniWindow::RefreshPixels(const RECT& changed) {
 void MiniWindow::paintEvent(QPaintEvent* event) {
     const QRegion area = fitImage() ? QRegion(rect()) : event->region();
     if (ownPixels_) {
-        PutPixels(static_cast<XWindowId>(internalWinId()), image_, toDevice(area.boundingRect()));
+        PutPixels(static_cast<XWindowId>(internalWinId()), image_, toDevice(area));
         return;
     }
     QPainter painter(this);
-    for (const QRect& band : area) painter.drawImage(band, image_, toDevice(band));
+    for (const QRect& band : area) painter.drawImage(band, image_, toDevice(band).boundingRect());
 }
 
 void MiniWindow::BeginMove() {

@@ -18,6 +18,7 @@
 #include <QtGui/QCursor>
 #include <QtDBus/QDBusServiceWatcher>
 #include <QtGui/QFont>
+#include <QtGui/QGlyphRun>
 #include <QtGui/QImage>
 #include <QtGui/QRegion>
 #include <QtGui/QWheelEvent>
@@ -137,12 +138,20 @@ private:
     void layOutLine();
     QRect lineArea() const;
     void measureWhole();
-    QRect changedArea(const QString& before, const std::vector<qreal>& edgesBefore, int beforeAdvance) const;
+    QRegion changedArea(const QString& before, const std::vector<qreal>& edgesBefore, int beforeAdvance) const;
     bool fitImage();
     void compose(const QRegion& area);
-    void paintInto(QImage& image, const QRegion& area) const;
+    bool copyFace(const QRegion& area);
+    void paintInto(QImage& image, const QRegion& area, bool anew) const;
+    bool digitsSwap(const QString& form, const QGlyphRun& shaped);
+    QList<QGlyphRun> wholeRuns_;    // the whole part's glyphs, and the tail's, as shaped
+    QList<QGlyphRun> tailRuns_;
+    QString swapForm_;              // the form whose digits' glyphs are swapped; empty: none
+    std::vector<qreal> swapEdges_;
+    quint32 digitGlyphs_[10] = {};
+    int digitPairsPlain_ = -1;      // the font's digits side by side: 1 never kerned, -1 not known
     void send(const QRegion& area);
-    QRect toDevice(const QRect& logical) const;
+    QRegion toDevice(const QRegion& logical) const;
     QImage image_;                  // what the window shows, kept whole between paints
     bool ownPixels_ = false;
     QString whole_;                 // the line's part shown whole (the elapsed time, the state)

@@ -84,6 +84,44 @@ bool Takes(ServerFormat& format, XWindowId window) {
     return takes;
 }
 
+// One rectangle of the image, in as many requests as the server's request length needs.
+void Put(xcb_connection_t* connection, xcb_gcontext_t gc, XWindowId window, const QImage& image, const QRect& area,
+         const QPoint& offset) {
+    const QRect clipped = area & image.rect();
+    if (clipped.isEmpty()) return;
+    const bool words = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32 ||
+                       image.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage converted = words ? QImage() : image.copy(clipped).convertToFormat(QImage::Format_RGB32);
+    const QImage& source = words ? image : converted;
+    const QPoint from = words ? QPoint() : clipped.topLeft();   // where the source's origin lies in the image
+
+    // Units of 4 bytes; BIG-REQUESTS, which Qt enables, makes it far more than 256 KiB.
+    const std::size_t maxBytes = static_cast<std::size_t>(xcb_get_maximum_request_length(connection)) * 4;
+    std::vector<std::uint32_t> rows;
+    for (const QRect& piece : PixelsRequests(clipped, maxBytes)) {
+        const QRect in = piece.translated(-from);
+        const auto* first = reinterpret_cast<const std::uint32_t*>(source.constScanLine(in.top())) + in.left();
+        const std::uint32_t* data = first;
+        // Rows that lie one after the other in memory go as they are; others are gathered.
+        const bool contiguous = in.height() == 1 || (in.left() == 0 && in.width() == source.width() &&
+                                                     source.bytesPerLine() == source.width() * 4);
+        if (!contiguous) {
+            rows.resize(static_cast<std::size_t>(in.width()) * static_cast<std::size_t>(in.height()));
+            for (int y = 0; y < in.height(); ++y) {
+                const auto* line = reinterpret_cast<const std::uint32_t*>(source.constScanLine(in.top() + y)) + in.left();
+                std::copy(line, line + in.width(), rows.begin() + static_cast<std::ptrdiff_t>(y) * in.width());
+            }
+            data = rows.data();
+        }
+        const QPoint to = piece.topLeft() + offset;
+        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, static_cast<std::uint16_t>(piece.width()),
+                      static_cast<std::uint16_t>(piece.height()), static_cast<std::int16_t>(to.x()),
+                      static_cast<std::int16_t>(to.y()), 0, DEPTH,
+                      static_cast<std::uint32_t>(piece.width()) * static_cast<std::uint32_t>(piece.height()) * 4,
+                      reinterpret_cast<const std::uint8_t*>(data));
+    }
+}
+
 }  // namespace
 
 std::vector<QRect> PixelsRequests(const QRect& area, std::size_t maxRequestBytes) {
@@ -115,45 +153,18 @@ void ForgetPixelsWindow(XWindowId window) {
 }
 
 bool PutPixels(XWindowId window, const QImage& image, const QRect& area, const QPoint& offset) {
+    return PutPixels(window, image, QRegion(area), offset);
+}
+
+bool PutPixels(XWindowId window, const QImage& image, const QRegion& area, const QPoint& offset) {
     xcb_connection_t* connection = Connection();
     if (connection == nullptr) return false;
     ServerFormat& format = Format(connection);
     if (!Takes(format, window)) return false;
-    const QRect clipped = area & image.rect();
-    if (clipped.isEmpty()) return true;
-    const bool words = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32 ||
-                       image.format() == QImage::Format_ARGB32_Premultiplied;
-    const QImage converted = words ? QImage() : image.copy(clipped).convertToFormat(QImage::Format_RGB32);
-    const QImage& source = words ? image : converted;
-    const QPoint from = words ? QPoint() : clipped.topLeft();   // where the source's origin lies in the image
-
-    // Units of 4 bytes; BIG-REQUESTS, which Qt enables, makes it far more than 256 KiB.
-    const std::size_t maxBytes = static_cast<std::size_t>(xcb_get_maximum_request_length(connection)) * 4;
-    std::vector<std::uint32_t> rows;
-    for (const QRect& piece : PixelsRequests(clipped, maxBytes)) {
-        const QRect in = piece.translated(-from);
-        const auto* first = reinterpret_cast<const std::uint32_t*>(source.constScanLine(in.top())) + in.left();
-        const std::uint32_t* data = first;
-        // Rows that lie one after the other in memory go as they are; others are gathered.
-        const bool contiguous = in.height() == 1 || (in.left() == 0 && in.width() == source.width() &&
-                                                     source.bytesPerLine() == source.width() * 4);
-        if (!contiguous) {
-            rows.resize(static_cast<std::size_t>(in.width()) * static_cast<std::size_t>(in.height()));
-            for (int y = 0; y < in.height(); ++y) {
-                const auto* line = reinterpret_cast<const std::uint32_t*>(source.constScanLine(in.top() + y)) + in.left();
-                std::copy(line, line + in.width(), rows.begin() + static_cast<std::ptrdiff_t>(y) * in.width());
-            }
-            data = rows.data();
-        }
-        const QPoint to = piece.topLeft() + offset;
-        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, format.gc, static_cast<std::uint16_t>(piece.width()),
-                      static_cast<std::uint16_t>(piece.height()), static_cast<std::int16_t>(to.x()),
-                      static_cast<std::int16_t>(to.y()), 0, DEPTH,
-                      static_cast<std::uint32_t>(piece.width()) * static_cast<std::uint32_t>(piece.height()) * 4,
-                      reinterpret_cast<const std::uint8_t*>(data));
-    }
+    for (const QRect& rect : area) Put(connection, format.gc, window, image, rect, offset);
     xcb_flush(connection);
     return true;
 }
+
 
 }  // namespace desktop

@@ -8,6 +8,7 @@
 #include <QtCore/QPoint>
 #include <QtCore/QRect>
 #include <QtGui/QImage>
+#include <QtGui/QRegion>
 
 #include <cstdint>
 #include <vector>
@@ -28,6 +29,8 @@ bool TakesPixels(XWindowId window);
 // (TakesPixels); any image format is accepted, RGB32 and ARGB32 without a copy of the rows
 // when the area spans the image's width.
 bool PutPixels(XWindowId window, const QImage& image, const QRect& area, const QPoint& offset = QPoint());
+// The same for each rectangle of the region, the connection flushed once for all.
+bool PutPixels(XWindowId window, const QImage& image, const QRegion& area, const QPoint& offset = QPoint());
 
 // The pieces one area is sent in, each a request of at most maxRequestBytes (the header
 // included): whole rows as many as fit, and where one row alone is too long, parts of rows.
