@@ -106,7 +106,17 @@ RECT TakeChangedPixels(WindowRecord& window) {
         }
         if (top < bottom) changed = RECT{left, top, right, bottom};
     }
-    if (!IsEmpty(changed)) told = now;
+    if (IsEmpty(changed)) return changed;
+    if (told.width != now.width || told.height != now.height) {
+        told = now;
+    } else {
+        // Only the changed rectangle differs: the rest of the copy holds already.
+        for (int y = changed.top; y < changed.bottom; ++y) {
+            const auto row = static_cast<std::ptrdiff_t>(y) * now.width;
+            std::copy(now.pixels.begin() + row + changed.left, now.pixels.begin() + row + changed.right,
+                      told.pixels.begin() + row + changed.left);
+        }
+    }
     return changed;
 }
 

@@ -14,6 +14,8 @@
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QApplication>
 
+#include <optional>
+
 #include <xcb/xcb.h>
 
 #include "platform/qt/xpixels.h"
@@ -59,6 +61,29 @@ Shaped Shape(const QString& text, const QFont& font) {
             if (positions[i].x() <= positions[i - 1].x()) shaped.oneToOne = false;
     }
     return shaped;
+}
+
+// The glyphs of a shaped text one by one, each with the span it may draw on: from where it
+// begins to where the next one does, and reach beyond either side for what a glyph draws
+// past its advance. A paint of a few characters draws those glyphs alone.
+std::vector<LineGlyph> GlyphsOf(const Shaped& shaped, qreal reach) {
+    std::vector<LineGlyph> glyphs;
+    for (const QGlyphRun& run : shaped.runs) {
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            LineGlyph glyph;
+            glyph.run.setRawFont(run.rawFont());
+            glyph.run.setGlyphIndexes({indexes[i]});
+            glyph.run.setPositions({positions[i]});
+            glyph.rise = positions[i].y();
+            // Glyphs in another order than the characters' are drawn wherever the text is.
+            glyph.from = shaped.oneToOne ? positions[i].x() - reach : -reach;
+            glyph.to = (shaped.oneToOne && i + 1 < positions.size() ? positions[i + 1].x() : shaped.width) + reach;
+            glyphs.push_back(std::move(glyph));
+        }
+    }
+    return glyphs;
 }
 
 // The window text may be longer than the face; the window grows up to this many faces wide.
@@ -109,6 +134,7 @@ MiniWindow::MiniWindow(DesktopPresentation& desk, HWND window)
 }
 
 MiniWindow::~MiniWindow() {
+    painter_.reset();
     if (ownPixels_) ForgetPixelsWindow(static_cast<XWindowId>(internalWinId()));
 }
 
@@ -167,6 +193,7 @@ bool MiniWindow::event(QEvent* event) {
         break;
     case QEvent::PaletteChange:
         // The image keeps the colours it was painted with.
+        painter_.reset();
         compose(rect());
         update();
         break;
@@ -258,6 +285,7 @@ void MiniWindow::measureFont() {
     lineHeight_ = metrics.height();
     baseline_ = FACE + TEXT_MARGIN + metrics.ascent();
     form_.clear();
+    painter_.reset();
     swapForm_.clear();
     digitPairsPlain_ = -1;
 }
@@ -289,7 +317,7 @@ void MiniWindow::layOutLine() {
         const QString cut = tailAdvance_ <= tailRoom ? tail_ : metrics.elidedText(tail_, Qt::ElideRight, tailRoom);
         if (!cut.isEmpty()) tailShown_ = (separated ? LINE_SEPARATOR : QString()) + cut;
     }
-    tailRuns_ = tailShown_.isEmpty() ? QList<QGlyphRun>() : Shape(tailShown_, font()).runs;
+    tailGlyphs_ = tailShown_.isEmpty() ? std::vector<LineGlyph>() : GlyphsOf(Shape(tailShown_, font()), lineHeight_ / 2.0);
     const int line = reservedWhole_ + metrics.horizontalAdvance(tailShown_);
     lineLeft_ = std::max(TEXT_MARGIN, (width() - line) / 2);
 }
@@ -309,18 +337,20 @@ void MiniWindow::measureWhole() {
     for (QChar& c : form)
         if (IsDigit(c)) c = QLatin1Char('0');
     if (!swapForm_.isEmpty() && form == swapForm_) {
-        QList<quint32> glyphs = wholeRuns_[0].glyphIndexes();
-        for (qsizetype i = 0; i < whole_.size(); ++i)
-            if (IsDigit(whole_[i])) glyphs[i] = digitGlyphs_[whole_[i].unicode() - '0'];
-        wholeRuns_[0].setGlyphIndexes(glyphs);
+        for (qsizetype i = 0; i < whole_.size(); ++i) {
+            if (!IsDigit(whole_[i])) continue;
+            QGlyphRun& run = wholeGlyphs_[static_cast<std::size_t>(i)].run;
+            const quint32 glyph = digitGlyphs_[whole_[i].unicode() - '0'];
+            if (run.glyphIndexes().first() != glyph) run.setGlyphIndexes({glyph});
+        }
         wholeEdges_ = swapEdges_;
         return;
     }
     Shaped shaped = Shape(whole_, font());
     wholeEdges_ = shaped.edges;
     wholeAdvance_ = qRound(shaped.width);
-    wholeRuns_ = std::move(shaped.runs);
-    swapForm_ = shaped.oneToOne && digitsSwap(form, wholeRuns_[0]) ? form : QString();
+    wholeGlyphs_ = GlyphsOf(shaped, lineHeight_ / 2.0);
+    swapForm_ = shaped.oneToOne && digitsSwap(form, shaped.runs[0]) ? form : QString();
     if (!swapForm_.isEmpty()) swapEdges_ = wholeEdges_;
 }
 
@@ -401,6 +431,7 @@ bool MiniWindow::fitImage() {
     const qreal ratio = devicePixelRatio();
     const QSize device = (QSizeF(size()) * ratio).toSize();
     if (image_.size() == device && image_.devicePixelRatio() == ratio) return false;
+    painter_.reset();
     image_ = QImage(device, QImage::Format_RGB32);
     image_.setDevicePixelRatio(ratio);
     compose(rect());
@@ -446,7 +477,19 @@ QImage MiniWindow::PaintedAnew() const {
 // Paints that much of the image: a tick's few changed digits leave the text alone.
 void MiniWindow::paintInto(QImage& image, const QRegion& area, bool anew) const {
     if (image.isNull() || area.isEmpty()) return;
-    QPainter painter(&image);
+    // The window's own image keeps its painter from paint to paint: a painter's start costs
+    // a tick more than the few glyphs it draws.
+    std::optional<QPainter> own;
+    if (&image != &image_) {
+        own.emplace(&image);
+        own->setFont(font());
+        own->setPen(palette().windowText().color());
+    } else if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image);
+        painter_->setFont(font());
+        painter_->setPen(palette().windowText().color());
+    }
+    QPainter& painter = own ? *own : *painter_;
     painter.setClipRegion(area);
     for (const QRect& band : area) painter.fillRect(band, palette().window());
     const QRect faceArea(faceLeft(), 0, FACE, FACE);
@@ -460,25 +503,23 @@ void MiniWindow::paintInto(QImage& image, const QRegion& area, bool anew) const 
         }
     }
     if (!textShown_ || !area.intersects(lineArea())) return;
-    painter.setFont(font());
-    painter.setPen(palette().windowText().color());
-    // Each part is drawn only where the paint reaches it, from its glyphs as they were shaped
-    // (or, painted anew, shaped now).
+    // Only the glyphs that reach the paint are drawn, as they were shaped (or, painted anew,
+    // the parts shaped now).
+    const QRect reached = area.boundingRect();
     const int tailLeft = lineLeft_ + wholeAdvance_;
-    auto draw = [&](const QList<QGlyphRun>& runs, const QString& text, int left) {
+    auto draw = [&](const std::vector<LineGlyph>& glyphs, const QString& text, int left) {
         if (anew) {
             painter.drawText(QPoint(left, baseline_), text);
             return;
         }
-        for (const QGlyphRun& run : runs) {
-            if (run.positions().isEmpty()) continue;
-            // The glyphs stand on the line's baseline, as drawText puts them.
-            painter.drawGlyphRun(QPointF(left, baseline_ - run.positions().first().y()), run);
-        }
+        for (const LineGlyph& glyph : glyphs)
+            if (left + glyph.to > reached.left() && left + glyph.from < reached.right() + 1)
+                // On the line's baseline, as drawText puts them.
+                painter.drawGlyphRun(QPointF(left, baseline_ - glyph.rise), glyph.run);
     };
-    if (area.intersects(QRect(0, FACE, tailLeft + lineHeight_, height() - FACE))) draw(wholeRuns_, whole_, lineLeft_);
+    if (area.intersects(QRect(0, FACE, tailLeft + lineHeight_, height() - FACE))) draw(wholeGlyphs_, whole_, lineLeft_);
     if (!tailShown_.isEmpty() && area.intersects(QRect(tailLeft - lineHeight_, FACE, width(), height() - FACE)))
-        draw(tailRuns_, tailShown_, tailLeft);
+        draw(tailGlyphs_, tailShown_, tailLeft);
 }
 
 // What the image holds there reaches the screen: sent by the window itself, a request for

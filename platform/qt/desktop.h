@@ -20,6 +20,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QGlyphRun>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QRegion>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QLabel>
@@ -93,6 +94,15 @@ private:
     HWND window_;
 };
 
+// One glyph of the line under the fallback window's face, where it stands and the span it may
+// draw on.
+struct LineGlyph {
+    QGlyphRun run;
+    qreal rise = 0;   // its baseline below the text's top
+    qreal from = 0;
+    qreal to = 0;
+};
+
 // The fallback when no system tray exists: a small frameless window that stays on top, shows
 // the face at 64 x 64 with the window text below it and can be dragged to a new place.
 class MiniWindow : public QWidget {
@@ -144,8 +154,9 @@ private:
     bool copyFace(const QRegion& area);
     void paintInto(QImage& image, const QRegion& area, bool anew) const;
     bool digitsSwap(const QString& form, const QGlyphRun& shaped);
-    QList<QGlyphRun> wholeRuns_;    // the whole part's glyphs, and the tail's, as shaped
-    QList<QGlyphRun> tailRuns_;
+    std::vector<LineGlyph> wholeGlyphs_;   // the whole part's glyphs, and the tail's, as shaped
+    std::vector<LineGlyph> tailGlyphs_;
+    mutable std::unique_ptr<QPainter> painter_;   // on image_ while it stands
     QString swapForm_;              // the form whose digits' glyphs are swapped; empty: none
     std::vector<qreal> swapEdges_;
     quint32 digitGlyphs_[10] = {};

@@ -18,9 +18,17 @@ namespace {
 constexpr std::size_t PUT_IMAGE_HEADER = 24;
 constexpr std::uint8_t DEPTH = 24;
 
+// Qt's connection, looked up once for each application (the lookup costs a tick's put more
+// than the put itself).
 xcb_connection_t* Connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
+    static const QGuiApplication* application = nullptr;
+    static xcb_connection_t* connection = nullptr;
+    if (qGuiApp != application) {
+        application = qGuiApp;
+        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        connection = x11 ? x11->connection() : nullptr;
+    }
+    return connection;
 }
 
 // What the connection's server tells once: whether 24-bit pixels are 32-bit words in the
