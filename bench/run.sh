@@ -344,6 +344,7 @@ launch() {
     case $kind in
         hourvex|clock)
             write_settings "$RUN/win.ini"
+            : >"$RUN/idle.log"
             environment+=(HOURVEX_WININI="$RUN/win.ini" DBUS_SESSION_BUS_ADDRESS=disabled:
                           FONTCONFIG_FILE="$(font_config hourvex)")
             if [ "$kind" = clock ]; then command=("$clock" "$@"); else command=("$hourvex" "$@"); fi ;;
@@ -869,7 +870,10 @@ if [ "$startup_only" -eq 0 ]; then
 echo "Idle: $runs instances of each at once, ${idle_seconds} s after ${settle_seconds} s ..." >&2
 entries=()
 for ((r = 1; r <= runs; r++)); do
-    entries+=("hourvex:window hourvex" "bareqt:window bareqt" "hourvex:tray hourvex" "bareqt:tray bareqt --tray"
+    # Each clock on a log of its own folder, so on a control socket of its own: clocks with
+    # no log share the user's one name, and every other clock or --status of the user (any
+    # test running on the machine) would knock on the one that holds it.
+    entries+=("hourvex:window hourvex idle.log" "bareqt:window bareqt" "hourvex:tray hourvex idle.log" "bareqt:tray bareqt --tray"
               "bareqttick:window bareqt --tick" "bareqttick:tray bareqt --tray --tick")
 done
 idle_batch "$settle_seconds" "$idle_seconds" "${entries[@]}"
