@@ -13,6 +13,7 @@
 #include <QtGui/QGlyphRun>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QToolTip>
 
 #include <optional>
 
@@ -77,9 +78,11 @@ std::vector<LineGlyph> GlyphsOf(const Shaped& shaped, qreal reach) {
             glyph.run.setGlyphIndexes({indexes[i]});
             glyph.run.setPositions({positions[i]});
             glyph.rise = positions[i].y();
-            // Glyphs in another order than the characters' are drawn wherever the text is.
-            glyph.from = shaped.oneToOne ? positions[i].x() - reach : -reach;
-            glyph.to = (shaped.oneToOne && i + 1 < positions.size() ? positions[i + 1].x() : shaped.width) + reach;
+            // Where its ink lies, and two pixels either side for hinting and smoothing; a
+            // glyph in another order than the characters' is drawn wherever the text is.
+            const QRectF ink = run.rawFont().boundingRect(indexes[i]);
+            glyph.from = shaped.oneToOne && ink.isValid() ? positions[i].x() + ink.left() - 2 : -reach;
+            glyph.to = shaped.oneToOne && ink.isValid() ? positions[i].x() + ink.right() + 2 : shaped.width + reach;
             glyphs.push_back(std::move(glyph));
         }
     }
@@ -191,6 +194,13 @@ bool MiniWindow::event(QEvent* event) {
     case QEvent::WindowActivate:
         desk_.WindowActivated(window_);
         break;
+    case QEvent::ToolTip:
+        // Shown from the tip as it stands now.
+        if (tipText_.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), QString::fromStdString(tipText_), this);
+        return true;
     case QEvent::PaletteChange:
         // The image keeps the colours it was painted with.
         painter_.reset();
@@ -209,16 +219,22 @@ bool MiniWindow::event(QEvent* event) {
 // A tick changes a digit or two of the line: what it measures and paints is that much.
 void MiniWindow::Refresh() {
     platform::WindowInfo info = platform::GetWindowInfo(window_);
-    QString title = QString::fromStdString(info.text);
-    QString tip = QString::fromStdString(info.iconTip.empty() ? info.text : info.iconTip);
-    if (title != windowTitle()) setWindowTitle(title);
-    if (tip != toolTip()) setToolTip(tip);
+    if (info.text != titleText_) {
+        titleText_ = info.text;
+        setWindowTitle(QString::fromStdString(titleText_));
+    }
+    // The tip changes with every minute and is read only when the pointer rests on the
+    // window: it becomes a Qt text then (QEvent::ToolTip), not at each tick.
+    tipText_ = info.iconTip.empty() ? info.text : info.iconTip;
     // Without a line of its own, the line is the tip, cut at its end.
     const bool ownLine = !info.lineWhole.empty() || !info.lineTail.empty();
-    const QString whole = ownLine ? QString::fromStdString(info.lineWhole) : QString();
-    const QString tail = ownLine ? QString::fromStdString(info.lineTail) : tip;
     const bool withText = desk_.FontLoaded();
-    if (whole == whole_ && tail == tail_ && withText == textShown_ && sized_) return;
+    const std::string& tailText = ownLine ? info.lineTail : tipText_;
+    if (info.lineWhole == wholeText_ && tailText == tailText_ && withText == textShown_ && sized_) return;
+    wholeText_ = info.lineWhole;
+    tailText_ = tailText;
+    const QString whole = QString::fromStdString(info.lineWhole);
+    const QString tail = QString::fromStdString(tailText);
 
     const QString wholeBefore = whole_;
     const int advanceBefore = wholeAdvance_;
@@ -339,9 +355,12 @@ void MiniWindow::measureWhole() {
     if (!swapForm_.isEmpty() && form == swapForm_) {
         for (qsizetype i = 0; i < whole_.size(); ++i) {
             if (!IsDigit(whole_[i])) continue;
-            QGlyphRun& run = wholeGlyphs_[static_cast<std::size_t>(i)].run;
-            const quint32 glyph = digitGlyphs_[whole_[i].unicode() - '0'];
-            if (run.glyphIndexes().first() != glyph) run.setGlyphIndexes({glyph});
+            LineGlyph& cell = wholeGlyphs_[static_cast<std::size_t>(i)];
+            const int digit = whole_[i].unicode() - '0';
+            if (cell.run.glyphIndexes().first() == digitGlyphs_[digit]) continue;
+            cell.run.setGlyphIndexes({digitGlyphs_[digit]});
+            cell.from = swapPositions_[static_cast<std::size_t>(i)] + digitInk_[digit].first;
+            cell.to = swapPositions_[static_cast<std::size_t>(i)] + digitInk_[digit].second;
         }
         wholeEdges_ = swapEdges_;
         return;
@@ -351,7 +370,16 @@ void MiniWindow::measureWhole() {
     wholeAdvance_ = qRound(shaped.width);
     wholeGlyphs_ = GlyphsOf(shaped, lineHeight_ / 2.0);
     swapForm_ = shaped.oneToOne && digitsSwap(form, shaped.runs[0]) ? form : QString();
-    if (!swapForm_.isEmpty()) swapEdges_ = wholeEdges_;
+    if (!swapForm_.isEmpty()) {
+        swapEdges_ = wholeEdges_;
+        swapPositions_.clear();
+        for (const QPointF& at : shaped.runs[0].positions()) swapPositions_.push_back(at.x());
+        for (int digit = 0; digit < 10; ++digit) {
+            const QRectF ink = shaped.runs[0].rawFont().boundingRect(digitGlyphs_[digit]);
+            digitInk_[digit] = ink.isValid() ? std::pair(ink.left() - 2, ink.right() + 2)
+                                             : std::pair(-lineHeight_ / 2.0, lineHeight_ / 2.0);
+        }
+    }
 }
 
 // Whether each digit of the form, whichever it is, is shaped as the form's own digits are:

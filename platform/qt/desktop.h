@@ -117,6 +117,8 @@ public:
     void RefreshPixels(const RECT& changed);   // only those pixels of the face changed
     // The line under the face as it is shown: its whole part, then the tail as it fits.
     QString LineShown() const;
+    // What pointing at the window shows.
+    QString ToolTip() const { return QString::fromStdString(tipText_); }
     // The window's pixels as they are shown, face and line, in device pixels.
     const QImage& Pixels() const { return image_; }
     // The same painted whole at once, as they should be whatever the ticks painted.
@@ -159,12 +161,18 @@ private:
     mutable std::unique_ptr<QPainter> painter_;   // on image_ while it stands
     QString swapForm_;              // the form whose digits' glyphs are swapped; empty: none
     std::vector<qreal> swapEdges_;
+    std::vector<qreal> swapPositions_;   // where each glyph of the form begins
+    std::pair<qreal, qreal> digitInk_[10];   // each digit's ink from where it begins, smoothing included
     quint32 digitGlyphs_[10] = {};
     int digitPairsPlain_ = -1;      // the font's digits side by side: 1 never kerned, -1 not known
     void send(const QRegion& area);
     QRegion toDevice(const QRegion& logical) const;
     QImage image_;                  // what the window shows, kept whole between paints
     bool ownPixels_ = false;
+    std::string titleText_;         // the window text, the tip and the line's parts as the core has them
+    std::string tipText_;
+    std::string wholeText_;
+    std::string tailText_;
     QString whole_;                 // the line's part shown whole (the elapsed time, the state)
     QString tail_;                  // the part cut at its end where the window is narrow
     QString tailShown_;             // the tail as it fits, with its separator

@@ -7,6 +7,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOptionSlider>
+#include <QtWidgets/QToolTip>
 
 #include "tests/harness/desktop.h"
 
@@ -622,7 +623,12 @@ TEST_F(DesktopTest, IconTipIsTheTooltipAndTheFallbackWindowsLine) {
     Then("set the tip", [&] { SetIconTip(clock, tip.toUtf8().constData()); });
     Then("in the fallback window", [&] {
         desktop::MiniWindow* mini = desk.MiniWindowOf(clock);
-        EXPECT_EQ(mini->toolTip(), tip);
+        EXPECT_EQ(mini->ToolTip(), tip);
+        // Made a Qt text only when the pointer rests on the window.
+        QHelpEvent rest(QEvent::ToolTip, QPoint(5, 5), mini->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(mini, &rest);
+        EXPECT_EQ(QToolTip::text(), tip);
+        QToolTip::hideText();
         EXPECT_EQ(mini->windowTitle(), "Test clock");
         desk.SetTrayAvailable(true);
     });
