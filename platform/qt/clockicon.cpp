@@ -519,7 +519,18 @@ void MiniWindow::paintInto(QImage& image, const QRegion& area, bool anew) const 
     }
     QPainter& painter = own ? *own : *painter_;
     painter.setClipRegion(area);
-    for (const QRect& band : area) painter.fillRect(band, palette().window());
+    // An opaque plain background is set pixel by pixel, as the painter would, at less cost.
+    const QBrush& background = palette().window();
+    if (image.devicePixelRatio() == 1.0 && background.style() == Qt::SolidPattern && background.color().alpha() == 255) {
+        const QRgb pixel = background.color().rgb();
+        for (const QRect& band : area & image.rect())
+            for (int y = band.top(); y <= band.bottom(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+                std::fill(row + band.left(), row + band.right() + 1, pixel);
+            }
+    } else {
+        for (const QRect& band : area) painter.fillRect(band, background);
+    }
     const QRect faceArea(faceLeft(), 0, FACE, FACE);
     if (area.intersects(faceArea)) {
         for (const QRect& band : area & faceArea) painter.fillRect(band, Qt::black);
