@@ -105,9 +105,10 @@ TrayClock::TrayClock(DesktopPresentation& desk, HWND window)
     const QByteArray classes = instance + '\0' + className + '\0';
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, icon_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                         static_cast<std::uint32_t>(classes.size()), classes.constData());
-    const QByteArray name = QString::fromStdString(platform::GetWindowInfo(window_).text).toUtf8();
+    const QString title = QString::fromStdString(platform::GetWindowInfo(window_).text);
+    const QByteArray latin = title.toLatin1(), name = title.toUtf8();
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, icon_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                        static_cast<std::uint32_t>(name.size()), name.constData());
+                        static_cast<std::uint32_t>(latin.size()), latin.constData());
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, icon_, atoms[WM_NAME_UTF8], atoms[UTF8_STRING], 8,
                         static_cast<std::uint32_t>(name.size()), name.constData());
     const std::uint32_t pid = static_cast<std::uint32_t>(getpid());

@@ -30,6 +30,10 @@ case $tray in
 esac
 faketime=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)
 [ -n "$faketime" ] || skip "libfaketime is not installed (apt-get install faketime)"
+# A program built with AddressSanitizer needs its runtime loaded before any other library.
+asan=$(ldd "$hourvex" 2>/dev/null | awk '/libasan/ { print $3; exit }')
+preload=$faketime
+[ -n "$asan" ] && preload="$asan:$faketime"
 
 work=$(mktemp -d)
 xvfb_pid="" bus_pid="" xfconfd_pid="" panel_pid="" hourvex_pid="" cover_pid=""
@@ -104,7 +108,7 @@ printf '[Hourvex]\r\nInitialState=on\r\nFormat=hh:mm\r\n' >"$HOURVEX_WININI"
 log="$work/work.log"
 : >"$log"
 # Hourvex itself never sees the panel's bus: Xfce's panel is its X11 tray only.
-(cd "$work" && LD_PRELOAD="$faketime" FAKETIME="+0 x30" DBUS_SESSION_BUS_ADDRESS=disabled: \
+(cd "$work" && LD_PRELOAD="$preload" FAKETIME="+0 x30" DBUS_SESSION_BUS_ADDRESS=disabled: \
   exec "$hourvex" work.log) >"$work/hourvex.log" 2>&1 &
 hourvex_pid=$!
 
