@@ -59,9 +59,15 @@ root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 start_tray() {
   case $tray in
     trayer)
-      trayer --edge bottom --align right --widthtype request --height 24 >>"$work/tray.log" 2>&1 &
-      panel_pid=$!
-      window_of "$panel_pid" '^panel$' 100 >/dev/null || fail "trayer did not start" ;;
+      # trayer now and then dies as it starts on a busy machine: it gets three tries.
+      for _ in 1 2 3; do
+        trayer --edge bottom --align right --widthtype request --height 24 >>"$work/tray.log" 2>&1 &
+        panel_pid=$!
+        window_of "$panel_pid" '^panel$' 100 >/dev/null && sleep 0.5 && kill -0 "$panel_pid" 2>/dev/null && return 0
+        kill "$panel_pid" 2>/dev/null && wait "$panel_pid" 2>/dev/null
+      done
+      panel_pid=""
+      fail "trayer did not start" ;;
     xfce4-panel) start_panel ;;
   esac
 }
@@ -85,10 +91,12 @@ until_embedded() {
 # shown_minute: the minute whose running face (hh:mm) the icon shows, to the pixel, as the
 # core paints it at the icon's size; fails when it shows none of the first 30.
 shown_minute() {
-  eval "$(xdotool getwindowgeometry --shell "$icon")"
+  geometry=$(xdotool getwindowgeometry --shell "$icon" 2>/dev/null) || fail "the icon has gone"
+  eval "$geometry"
   [ "$WIDTH" -eq "$HEIGHT" ] || fail "the icon is $WIDTH x $HEIGHT"
   [ "$WIDTH" -ge 16 ] || fail "the tray left the icon $WIDTH pixels"
-  import -window "$icon" -depth 8 rgb:- 2>/dev/null | od -An -v -tx1 -w3 | tr -d ' ' | tr a-f A-F |
+  # import waits for ever on a window that has gone.
+  timeout 10 import -window "$icon" -depth 8 rgb:- 2>/dev/null | od -An -v -tx1 -w3 | tr -d ' ' | tr a-f A-F |
     sed 's/^/FF/' >"$work/shown" || fail "the icon's pixels could not be read"
   [ "$(grep -c . "$work/shown")" -eq $((WIDTH * WIDTH)) ] || fail "the icon's pixels could not be read"
   for minute in $(seq 0 30); do
