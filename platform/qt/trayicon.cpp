@@ -177,7 +177,7 @@ QImage TrayClock::Shown() const {
         return blank;
     }
     // The framebuffer's pixels as they lie: RGB32 reads no top byte, and neither does a window
-    // 24 bits deep, so the face is opaque as it is.
+    // with no alpha of its own (the screen's depth, 16, 24 or 30 bits), so the face is opaque.
     const QImage face(reinterpret_cast<const uchar*>(pixels->pixels.data()), pixels->width, pixels->height,
                       pixels->width * 4, QImage::Format_RGB32);
     if (face.size() == faceSize_) return face;

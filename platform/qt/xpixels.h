@@ -17,11 +17,25 @@ namespace desktop {
 
 using XWindowId = std::uint32_t;   // xcb_window_t
 
-// Whether the window takes an RGB32 image's pixels as they lie in memory: Qt's display is X,
-// and the window is 24 bits deep with a TrueColor visual whose masks are RGB32's, kept by the
-// server in 32 bits a pixel in this machine's byte order. Asked of the server once per window
-// (one round trip), then remembered. False for any other window: paint it through Qt.
+// How a window keeps its pixels: its depth, the bits the server keeps a pixel in (16 or 32,
+// in this machine's byte order, rows padded to 32 bits) and the masks of its TrueColor visual.
+struct PixelForm {
+    std::uint8_t depth = 0;
+    std::uint8_t bitsPerPixel = 0;
+    std::uint32_t red = 0, green = 0, blue = 0;
+    // An RGB32 image's pixels go as they lie in memory: the usual 24-bit screen.
+    bool TakesRgb32() const { return depth == 24 && bitsPerPixel == 32 && red == 0xFF0000 && green == 0xFF00 && blue == 0xFF; }
+};
+
+// Whether pixels can be put onto the window: Qt's display is X and the window has a
+// TrueColor visual whose pixels the server keeps in 16 or 32 bits. Where its form is RGB32's
+// they go as they are; on another screen (16 bits, 30 bits) they are made into its form.
+// Asked of the server once per window (one round trip), then remembered. False for any other
+// window: paint it through Qt.
 bool TakesPixels(XWindowId window);
+
+// The area of the image in the form's pixels, row after row, each padded to 32 bits.
+std::vector<std::uint8_t> PixelsInForm(const QImage& image, const QRect& area, const PixelForm& form);
 
 // Puts the area of the image (in the image's own pixels, clipped to it) onto the window, the
 // image's top-left corner lying at offset in the window, and flushes the connection. Returns
