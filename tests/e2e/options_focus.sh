@@ -30,32 +30,7 @@ trap cleanup EXIT
 start_private_display "$work"
 export HOME="$work" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOURVEX_WININI="$work/win.ini"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
-for _ in $(seq 50); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
-
-case $manager in
-  twm)
-    # Debian ships none of twm's default fonts; without one it ends at once.
-    printf '%s "fixed"\n' TitleFont ResizeFont MenuFont IconFont IconManagerFont >"$work/twmrc"
-    twm -f "$work/twmrc" >"$work/manager.log" 2>&1 &
-    manager_pid=$! ;;
-  xfwm4)
-    # Its settings come over a session bus, from a bus of its own here; Hourvex keeps none.
-    command -v dbus-run-session >/dev/null || skip "dbus-run-session is not installed (apt-get install dbus-daemon)"
-    dbus-run-session -- xfwm4 --compositor=off >"$work/manager.log" 2>&1 &
-    manager_pid=$! ;;
-  *) fail "unknown window manager $manager" ;;
-esac
-for _ in $(seq 100); do
-  xprop -root 2>/dev/null | grep -q '^_NET_SUPPORTING_WM_CHECK' && break
-  [ "$manager" = twm ] && xwininfo -root -children 2>/dev/null | grep -q 'Icon Manager\|twm' && break
-  kill -0 "$manager_pid" 2>/dev/null || skip "$manager cannot run here: $(tail -3 "$work/manager.log")"
-  sleep 0.1
-done
-sleep 0.5
-kill -0 "$manager_pid" 2>/dev/null || skip "$manager cannot run here: $(tail -3 "$work/manager.log")"
+start_window_manager "$manager" "$work"
 
 # Gives the window the keyboard, as a person would: under twm the focus follows the pointer,
 # so the pointer goes there first.

@@ -13,14 +13,6 @@ hourvex=${1:?usage: sleep_question.sh PATH_OF_HOURVEX}
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
 
-# The library the faketime package installs, wherever this system keeps it.
-faketime_library() {
-  local found
-  found=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -1)
-  [ -z "$found" ] && found=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 \
-                               /usr/local/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)
-  [ -n "$found" ] && [ -f "$found" ] && echo "$found"
-}
 library=$(faketime_library) || skip "libfaketime is not installed (apt-get install faketime)"
 # A program built with AddressSanitizer needs its runtime loaded before any other library.
 preload="$library"

@@ -28,8 +28,7 @@ case $tray in
   xfce4-panel) check_panel_tools ;;
   *) fail "unknown tray $tray" ;;
 esac
-faketime=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 2>/dev/null | head -1)
-[ -n "$faketime" ] || skip "libfaketime is not installed (apt-get install faketime)"
+faketime=$(faketime_library) || skip "libfaketime is not installed (apt-get install faketime)"
 # A program built with AddressSanitizer needs its runtime loaded before any other library.
 asan=$(ldd "$hourvex" 2>/dev/null | awk '/libasan/ { print $3; exit }')
 preload=$faketime
