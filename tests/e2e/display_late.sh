@@ -93,7 +93,10 @@ printf '[Hourvex]\nInitialState=On\n' >"$HOURVEX_WININI"
 cd "$work" || fail "no work folder"
 DISPLAY=":$number" "$hourvex" late.log >"$work/out" 2>"$work/err" &
 hourvex_pid=$!
-clock=$(window_of "$hourvex_pid" '^Hourvex -- late.log$' 200) || fail "no clock on a display that answered at the second try: $(cat "$work/err")"
+# Two starts of Qt, one after the other: beside a full parallel run of sanitized tests the
+# clock once took over 20 s to show. What the stand-in saw tells a slow start from a lost one.
+clock=$(window_of "$hourvex_pid" '^Hourvex -- late.log$' 600) ||
+  fail "no clock on a display that answered at the second try: $(cat "$work/err"); the stand-in saw: $(tr '\n' ' ' <"$work/proxy.log")"
 [ -n "$clock" ] || fail "no clock"
 kill -0 "$hourvex_pid" 2>/dev/null || fail "the clock is not the process that was started"
 [ ! -s "$work/err" ] || fail "the start said: $(cat "$work/err")"
