@@ -94,7 +94,7 @@ fi
 
 # ---- what the bench needs -----------------------------------------------------------------
 
-packages=(cmake ninja-build g++ gcc libgtest-dev libgmock-dev qt6-base-dev libx11-dev
+packages=(cmake ninja-build g++ gcc pkgconf libglib2.0-dev libgtest-dev libgmock-dev qt6-base-dev libx11-dev
           xvfb xdotool trayer dbus-daemon fontconfig)
 # Each peer: the Debian package, the program it starts, a label for the table.
 peer_table=(

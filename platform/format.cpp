@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -18,12 +19,12 @@ class Collected {
 public:
     explicit Collected(std::size_t limit) : limit_(limit) {}
     void Append(std::string_view text) {
-        if (text_.size() < limit_) text_.append(text.substr(0, limit_ - text_.size()));
+        if (!text.empty() && text_.size() < limit_) text_.append(text.substr(0, limit_ - text_.size()));
     }
     void Repeat(char c, std::size_t count) {
-        if (text_.size() < limit_) text_.append(std::min(count, limit_ - text_.size()), c);
+        if (count != 0 && text_.size() < limit_) text_.append(std::min(count, limit_ - text_.size()), c);
     }
-    const std::string& Text() const { return text_; }
+    std::string Take() { return std::move(text_); }
 
 private:
     std::string text_;
@@ -200,7 +201,7 @@ void Convert(Collected& out, Directive directive, Arguments& arguments, std::str
 
 std::string Format(std::size_t limit, const char* format, va_list list) {
     Collected out(limit);
-    if (!format) return out.Text();
+    if (!format) return out.Take();
     Arguments arguments;
     va_copy(arguments.list, list);
     const char* p = format;
@@ -219,7 +220,7 @@ std::string Format(std::size_t limit, const char* format, va_list list) {
         p = after;
     }
     va_end(arguments.list);
-    return out.Text();
+    return out.Take();
 }
 
 int FormatInto(LPSTR buffer, int size, LPCSTR format, va_list arguments) {

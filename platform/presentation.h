@@ -133,6 +133,8 @@ public:
     // Notifications; the default does nothing.
     virtual void WindowCreated(HWND) {}
     virtual void WindowChanged(HWND) {}   // text, visibility, enabled state, style
+    // The icon tip or the line under the face alone changed, as each tick changes them.
+    virtual void IconTextsChanged(HWND window) { WindowChanged(window); }
     virtual void WindowDestroyed(HWND) {}
     // A paint ended: changed bounds the pixels that differ from those of the window's previous
     // notification (the whole client area after a resize), empty when the paint changed none.
@@ -167,6 +169,9 @@ void UseResources(const ResourceTable& resources);
 
 std::vector<HWND> TopLevelWindows();              // in creation order
 WindowInfo GetWindowInfo(HWND window);            // a default record for no window
+// What pointing at the icon shows (its tip, or else the window text), read in place: a tick
+// looks at it without copying the record. Empty for no window.
+const std::string& GetIconTip(HWND window);
 const Framebuffer* GetFramebuffer(HWND window);   // NULL for no window
 // Whether a BeginPaint of the window has not ended yet: its EndPaint tells WindowPainted, so
 // what changes meanwhile can be shown with the paint's pixels.

@@ -3,6 +3,7 @@
 #include "platform/core.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/utf8.h"
 
@@ -150,22 +151,22 @@ BOOL SetWindowText(HWND window, LPCSTR text) {
 BOOL SetIconTip(HWND window, LPCSTR text) {
     WindowRecord* w = FindWindow(window);
     if (!w) return FALSE;
-    std::string tip = text ? text : "";
+    const std::string_view tip = text ? text : "";
     if (tip == w->iconTip) return TRUE;
-    w->iconTip = std::move(tip);
-    Shown().WindowChanged(window);
+    w->iconTip = tip;
+    Shown().IconTextsChanged(window);
     return TRUE;
 }
 
 BOOL SetIconLine(HWND window, LPCSTR whole, LPCSTR tail) {
     WindowRecord* w = FindWindow(window);
     if (!w) return FALSE;
-    std::string first = whole ? whole : "";
-    std::string last = tail ? tail : "";
+    const std::string_view first = whole ? whole : "";
+    const std::string_view last = tail ? tail : "";
     if (first == w->lineWhole && last == w->lineTail) return TRUE;
-    w->lineWhole = std::move(first);
-    w->lineTail = std::move(last);
-    Shown().WindowChanged(window);
+    w->lineWhole = first;
+    w->lineTail = last;
+    Shown().IconTextsChanged(window);
     return TRUE;
 }
 
@@ -283,6 +284,13 @@ WindowInfo GetWindowInfo(HWND window) {
     info.isDialog = w->isDialog;
     info.owner = w->owner;
     return info;
+}
+
+const std::string& GetIconTip(HWND window) {
+    static const std::string none;
+    const WindowRecord* w = FindWindow(window);
+    if (!w) return none;
+    return w->iconTip.empty() ? w->text : w->iconTip;
 }
 
 const Framebuffer* GetFramebuffer(HWND window) {

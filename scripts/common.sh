@@ -5,7 +5,7 @@ build="${HOURVEX_BUILD:-$top/build}"
 
 # Debian 12 packages. Building and running Hourvex needs only the first list (Qt 6 brings its
 # platform plugins and fonts); the tests need the second as well, the package the third.
-run_packages=(cmake ninja-build g++ qt6-base-dev libxcb-sync-dev)
+run_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb-sync-dev libglib2.0-dev)
 test_packages=(libgtest-dev libgmock-dev
                xvfb xdotool imagemagick trayer faketime twm xfwm4 dbus-daemon x11-utils procps python3
                python3-dbus python3-gi xfce4-panel

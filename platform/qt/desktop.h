@@ -46,6 +46,7 @@ struct xcb_connection_t;
 namespace desktop {
 
 class DesktopPresentation;
+class MainContextWait;
 
 // ---- geometry.cpp: units and pictures shared by the views -----------------------------------
 
@@ -588,6 +589,7 @@ public:
                   COLORREF color, const RECT& clip) override;
     void WindowCreated(HWND window) override;
     void WindowChanged(HWND window) override;
+    void IconTextsChanged(HWND window) override;
     void WindowDestroyed(HWND window) override;
     void WindowPainted(HWND window, const RECT& changed) override;
     void ScrollBarChanged(HWND window) override;
@@ -655,7 +657,8 @@ private:
     int notifierSerial_ = 0;   // numbers the items' service names
     bool settled_ = false;
     std::vector<std::function<void()>> afterFirstMap_;
-    QTimer wake_;
+    QTimer wake_;   // when the main context can't be waited on by hand
+    std::unique_ptr<MainContextWait> mainLoop_;
     std::map<HWND, QPointer<MiniWindow>> minis_;
     std::map<HWND, std::unique_ptr<TrayClock>> trays_;
     std::map<HWND, std::unique_ptr<NotifierClock>> notifiers_;

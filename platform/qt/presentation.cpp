@@ -1,6 +1,7 @@
 // presentation.cpp — the desktop presentation itself: the event loop and the clock, and a view
 // for each window, dialog and message box the core opens.
 #include "platform/qt/desktop.h"
+#include "platform/qt/mainloop.h"
 
 #include "platform/channel.h"
 
@@ -227,7 +228,10 @@ void DesktopPresentation::WaitForInput(std::int64_t dueMilliseconds) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             return;
         }
-        wake_.start(static_cast<int>(std::min(wait, LONGEST_WAIT_MS)));
+        const int milliseconds = static_cast<int>(std::min(wait, LONGEST_WAIT_MS));
+        if (!mainLoop_) mainLoop_ = std::make_unique<MainContextWait>();
+        if (mainLoop_->Wait(milliseconds)) return;
+        wake_.start(milliseconds);
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     wake_.stop();
@@ -285,6 +289,15 @@ void DesktopPresentation::DrawText(HWND, platform::Framebuffer& pixels, int x, i
 
 void DesktopPresentation::WindowCreated(HWND window) { showWindow(window); }
 void DesktopPresentation::WindowChanged(HWND window) { showWindow(window); }
+
+// A tick's new tooltip and line: the view in place takes them, with no look at what the
+// window is shown as, which only a change of the window as a whole changes.
+void DesktopPresentation::IconTextsChanged(HWND window) {
+    if (TrayClock* tray = TrayClockOf(window)) return tray->RefreshTip();
+    if (NotifierClock* notifier = NotifierClockOf(window)) return notifier->RefreshTip();
+    if (MiniWindow* mini = MiniWindowOf(window)) return mini->Refresh();
+    showWindow(window);
+}
 
 // Whichever view a window needs follows its state: shown minimized it is the clock (the tray
 // icon or the fallback window), shown open it is a frame window, hidden it has no view.

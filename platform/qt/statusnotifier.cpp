@@ -216,8 +216,7 @@ void NotifierClock::RefreshFace() {
 }
 
 void NotifierClock::RefreshTip() {
-    platform::WindowInfo info = platform::GetWindowInfo(window_);
-    QString tip = QString::fromStdString(info.iconTip.empty() ? info.text : info.iconTip);
+    QString tip = QString::fromStdString(platform::GetIconTip(window_));
     if (tip == tip_) return;
     tip_ = tip;
     emit static_cast<NotifierAdaptor*>(adaptor_)->NewToolTip();

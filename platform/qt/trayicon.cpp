@@ -200,10 +200,9 @@ void TrayClock::send(const QRect& area) {
 
 // The tip changes with every minute: it is made a Qt text only to be shown.
 void TrayClock::RefreshTip() {
-    platform::WindowInfo info = platform::GetWindowInfo(window_);
-    std::string& tip = info.iconTip.empty() ? info.text : info.iconTip;
+    const std::string& tip = platform::GetIconTip(window_);
     if (tip == tip_) return;
-    tip_ = std::move(tip);
+    tip_ = tip;
     if (tipShown_ && QToolTip::isVisible()) QToolTip::showText(QCursor::pos(), Tip());
 }
 
