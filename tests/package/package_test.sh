@@ -64,7 +64,7 @@ check_deb() {
   local depends names
   depends=$(dpkg-deb -f "$deb" Depends)
   names=$(echo "$depends" | tr ',' '\n' | awk '{print $1}' | LC_ALL=C sort | tr '\n' ' ')
-  expect "Depends" "libc6 libgcc-s1 libqt6core6 libqt6dbus6 libqt6gui6 libqt6widgets6 libstdc++6 libxcb-sync1 libxcb1 qt6-qpa-plugins " "$names"
+  expect "Depends" "libc6 libgcc-s1 libglib2.0-0 libqt6core6 libqt6dbus6 libqt6gui6 libqt6widgets6 libstdc++6 libxcb-sync1 libxcb1 qt6-qpa-plugins " "$names"
   for library in libc6 libqt6core6 libqt6widgets6 libstdc++6; do
     echo "$depends" | grep -q "$library (>= " || fail "Depends has no version for $library: $depends"
   done
