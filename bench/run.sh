@@ -352,7 +352,7 @@ launch() {
             environment+=(DBUS_SESSION_BUS_ADDRESS=disabled: FONTCONFIG_FILE="$(font_config bareqt)")
             command=("$bareqt" "$@") ;;
         xfloor)
-            command=("$xfloor") ;;
+            command=("$xfloor" "$@") ;;
         peer)
             environment+=(FONTCONFIG_FILE="$(font_config "$1")")
             shift
@@ -874,7 +874,7 @@ for ((r = 1; r <= runs; r++)); do
     # no log share the user's one name, and every other clock or --status of the user (any
     # test running on the machine) would knock on the one that holds it.
     entries+=("hourvex:window hourvex idle.log" "bareqt:window bareqt" "hourvex:tray hourvex idle.log" "bareqt:tray bareqt --tray"
-              "bareqttick:window bareqt --tick" "bareqttick:tray bareqt --tray --tick")
+              "bareqttick:window bareqt --tick" "bareqttick:tray bareqt --tray --tick" "xfloortick:window xfloor --tick")
 done
 idle_batch "$settle_seconds" "$idle_seconds" "${entries[@]}"
 if [ ${#peers[@]} -gt 0 ]; then
@@ -1022,6 +1022,9 @@ for presentation in window tray; do
     figure_row "  bare Qt 6 ($presentation), a change a minute, CPU ms/h" "cpu:bareqttick:$presentation" "%.2f" \
         "Hourvex ÷ it $(ratio "$(median "cpu:hourvex:$presentation")" "$(median "cpu:bareqttick:$presentation")")"
     figure_row "  bare Qt 6 ($presentation), a change a minute, wake-ups/min" "wake:bareqttick:$presentation" "%.2f"
+    # Below any toolkit: Xlib alone waking once a minute to put a digit's pixels.
+    [ "$presentation" = window ] && figure_row "  plain Xlib window, a change a minute, CPU ms/h" "cpu:xfloortick:window" "%.2f" \
+        "Hourvex ÷ it $(ratio "$(median "cpu:hourvex:$presentation")" "$(median "cpu:xfloortick:window")")"
     figure_row "  Hourvex ($presentation) CPU ms/h, ticks" "tick:hourvex:$presentation" "%.0f" "/proc/PID/stat"
     figure_row "  bare Qt 6 ($presentation) CPU ms/h, ticks" "tick:bareqt:$presentation" "%.0f" "/proc/PID/stat"
 done
