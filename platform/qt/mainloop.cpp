@@ -2,19 +2,17 @@
 #include "platform/qt/mainloop.h"
 
 #include <algorithm>
-#include <cstdlib>
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
+#include <QtCore/QAbstractEventDispatcher>
+#include <QtCore/QCoreApplication>
 
 namespace desktop {
 
 MainContextWait::MainContextWait() {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     // Qt's glib dispatchers (its core's and the platform plugin's) on the main thread run the
-    // default context; any other dispatcher has its own loop.
-    usable_ = dispatcher != nullptr && dispatcher->inherits("QEventDispatcherGlib") &&
-              std::getenv("QT_NO_GLIB") == nullptr;
+    // default context; any other (QT_NO_GLIB's) has a loop of its own.
+    usable_ = dispatcher != nullptr && dispatcher->inherits("QEventDispatcherGlib");
     polled_.resize(16);
 }
 
