@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include <QtCore/QAbstractEventDispatcher>
-#include <QtCore/QCoreApplication>
 
 namespace desktop {
 
