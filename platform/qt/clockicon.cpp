@@ -77,6 +77,8 @@ std::vector<LineGlyph> GlyphsOf(const Shaped& shaped, qreal reach) {
             glyph.run.setRawFont(run.rawFont());
             glyph.run.setGlyphIndexes({indexes[i]});
             glyph.run.setPositions({positions[i]});
+            glyph.index = indexes[i];
+            glyph.x = positions[i].x();
             glyph.rise = positions[i].y();
             // Where its ink lies, and two pixels either side for hinting and smoothing; a
             // glyph in another order than the characters' is drawn wherever the text is.
@@ -202,8 +204,9 @@ bool MiniWindow::event(QEvent* event) {
             QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), QString::fromStdString(tipText_), this);
         return true;
     case QEvent::PaletteChange:
-        // The image keeps the colours it was painted with.
+        // The image keeps the colours it was painted with, and so do the glyphs' stamps.
         painter_.reset();
+        stamps_.clear();
         compose(rect());
         update();
         break;
@@ -264,6 +267,7 @@ void MiniWindow::Refresh() {
             if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) c = widestDigit_;
         if (form != form_) {
             form_ = form;
+            stamps_.clear();
             reservedWhole_ = std::max(reservedWhole_, metrics.horizontalAdvance(form_));
         }
     }
@@ -302,6 +306,7 @@ void MiniWindow::measureFont() {
     baseline_ = FACE + TEXT_MARGIN + metrics.ascent();
     form_.clear();
     painter_.reset();
+    stamps_.clear();
     swapForm_.clear();
     digitPairsPlain_ = -1;
 }
@@ -357,8 +362,9 @@ void MiniWindow::measureWhole() {
             if (!IsDigit(whole_[i])) continue;
             LineGlyph& cell = wholeGlyphs_[static_cast<std::size_t>(i)];
             const int digit = whole_[i].unicode() - '0';
-            if (cell.run.glyphIndexes().first() == digitGlyphs_[digit]) continue;
-            cell.run.setGlyphIndexes({digitGlyphs_[digit]});
+            if (cell.index == digitGlyphs_[digit]) continue;
+            cell.index = digitGlyphs_[digit];
+            cell.run.setGlyphIndexes({cell.index});
             cell.from = swapPositions_[static_cast<std::size_t>(i)] + digitInk_[digit].first;
             cell.to = swapPositions_[static_cast<std::size_t>(i)] + digitInk_[digit].second;
         }
@@ -476,7 +482,142 @@ QRegion MiniWindow::toDevice(const QRegion& logical) const {
 }
 
 void MiniWindow::compose(const QRegion& area) {
-    if (!copyFace(area)) paintInto(image_, area, false);
+    if (!copyFace(area) && !stampLine(area)) paintInto(image_, area, false);
+}
+
+// A tick's changed characters of the line with no painter: the background, and the pixels of
+// the glyphs that reach them from their stamps. Where each pixel has the ink of one glyph at
+// most, that is what the painter's blending of each glyph over the background gives. Left
+// to the painter: two glyphs' ink on one pixel of the area, a background that is not one
+// opaque colour, a scaled screen, the face, and a glyph whose stamp can't hold its ink.
+bool MiniWindow::stampLine(const QRegion& area) {
+    if (!textShown_ || image_.devicePixelRatio() != 1.0 || area.isEmpty()) return false;
+    const QRect reached = area.boundingRect();
+    if (reached.top() < FACE || !image_.rect().contains(reached)) return false;
+    const QBrush& background = palette().window();
+    if (background.style() != Qt::SolidPattern || background.color().alpha() != 255) return false;
+    const QRgb back = background.color().rgb();
+    const QColor& pen = palette().windowText().color();
+    // A line whose fractions keep changing (a tail relaid again and again) keeps no more
+    // than a few lines' worth.
+    constexpr std::size_t MOST_STAMPS = 96;
+    if (back != stampBackground_ || pen != stampPen_ || stamps_.size() > MOST_STAMPS) {
+        stamps_.clear();
+        stampBackground_ = back;
+        stampPen_ = pen;
+    }
+
+    // The glyphs the painter would draw there, and the same stamped where their pens stand.
+    placed_.clear();
+    auto gather = [&](const std::vector<LineGlyph>& glyphs, int left) {
+        for (const LineGlyph& glyph : glyphs) {
+            if (left + glyph.to <= reached.left() || left + glyph.from >= reached.right() + 1) continue;
+            // Summed as the painter sums them: a pen's fraction of a pixel is the stamp's.
+            const qreal penX = left + glyph.x;
+            const qreal penY = (baseline_ - glyph.rise) + glyph.rise;
+            const std::size_t at = stampOf(glyph, penX, penY);
+            const GlyphStamp& stamp = stamps_[at];
+            if (!stamp.made) return false;
+            const QPoint origin = QPoint(qFloor(penX), qFloor(penY)) + stamp.offset;
+            const QRect ink = stamp.ink.translated(origin);
+            if (ink.intersects(reached)) placed_.push_back({at, origin, ink});
+        }
+        return true;
+    };
+    if (!gather(wholeGlyphs_, lineLeft_)) return false;
+    if (!tailShown_.isEmpty() && !gather(tailGlyphs_, lineLeft_ + wholeAdvance_)) return false;
+
+    auto pixelOf = [&](const PlacedStamp& placed, int x, int y) {
+        return reinterpret_cast<const QRgb*>(stamps_[placed.stamp].pixels.constScanLine(y - placed.at.y()))[x - placed.at.x()];
+    };
+    for (std::size_t a = 0; a < placed_.size(); ++a)
+        for (std::size_t b = a + 1; b < placed_.size(); ++b) {
+            const QRect both = placed_[a].ink & placed_[b].ink;
+            if (both.isEmpty()) continue;
+            for (const QRect& band : area) {
+                const QRect shared = both & band;
+                for (int y = shared.top(); y <= shared.bottom(); ++y)
+                    for (int x = shared.left(); x <= shared.right(); ++x)
+                        if (pixelOf(placed_[a], x, y) != back && pixelOf(placed_[b], x, y) != back) return false;
+            }
+        }
+
+    for (const QRect& band : area)
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+            std::fill(row + band.left(), row + band.right() + 1, back);
+        }
+    for (const PlacedStamp& placed : placed_) {
+        const QImage& pixels = stamps_[placed.stamp].pixels;
+        for (const QRect& band : area) {
+            const QRect part = placed.ink & band;
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                const QRgb* in = reinterpret_cast<const QRgb*>(pixels.constScanLine(y - placed.at.y())) +
+                                 (part.left() - placed.at.x());
+                QRgb* out = reinterpret_cast<QRgb*>(image_.scanLine(y)) + part.left();
+                for (int x = 0; x < part.width(); ++x)
+                    if (in[x] != back) out[x] = in[x];
+            }
+        }
+    }
+    ++stampedPaints_;
+    return true;
+}
+
+// The glyph drawn by Qt, as the window's painter would draw it with its pen that far past a
+// whole pixel, on the background, with room around its outline for hinting and smoothing:
+// made once for each glyph and fraction. Ink that reaches the image's edge may have been
+// cut there: such a stamp is not used.
+std::size_t MiniWindow::stampOf(const LineGlyph& glyph, qreal penX, qreal penY) {
+    const qreal fractionX = penX - qFloor(penX);
+    const qreal fractionY = penY - qFloor(penY);
+    for (std::size_t i = 0; i < stamps_.size(); ++i) {
+        const GlyphStamp& stamp = stamps_[i];
+        if (stamp.index == glyph.index && stamp.fractionX == fractionX && stamp.fractionY == fractionY &&
+            stamp.font == glyph.run.rawFont())
+            return i;
+    }
+    GlyphStamp stamp;
+    stamp.index = glyph.index;
+    stamp.font = glyph.run.rawFont();
+    stamp.fractionX = fractionX;
+    stamp.fractionY = fractionY;
+    constexpr int ROOM = 3;
+    const QRectF outline = stamp.font.boundingRect(glyph.index);
+    const QRect box = (outline.isValid() ? outline.translated(fractionX, fractionY).toAlignedRect() : QRect(0, -1, 1, 1))
+                          .adjusted(-ROOM, -ROOM, ROOM, ROOM);
+    stamp.offset = box.topLeft();
+    stamp.pixels = QImage(box.size(), QImage::Format_RGB32);
+    stamp.pixels.fill(stampBackground_);
+    {
+        QPainter painter(&stamp.pixels);
+        painter.setFont(font());
+        painter.setPen(stampPen_);
+        QGlyphRun run;
+        run.setRawFont(stamp.font);
+        run.setGlyphIndexes({glyph.index});
+        run.setPositions({QPointF(0, 0)});
+        painter.drawGlyphRun(QPointF(fractionX - box.left(), fractionY - box.top()), run);
+    }
+    int left = box.width(), right = -1, top = box.height(), bottom = -1;
+    for (int y = 0; y < box.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(stamp.pixels.constScanLine(y));
+        for (int x = 0; x < box.width(); ++x)
+            if (row[x] != stampBackground_) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0) {
+        stamp.made = true;
+    } else {
+        stamp.ink = QRect(QPoint(left, top), QPoint(right, bottom));
+        stamp.made = left > 0 && top > 0 && right < box.width() - 1 && bottom < box.height() - 1;
+    }
+    stamps_.push_back(std::move(stamp));
+    return stamps_.size() - 1;
 }
 
 // A tick's digits of the face are copied as they are, made opaque, with no painter.

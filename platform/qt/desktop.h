@@ -21,6 +21,7 @@
 #include <QtGui/QGlyphRun>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QRawFont>
 #include <QtGui/QRegion>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QLabel>
@@ -99,9 +100,24 @@ private:
 // draw on.
 struct LineGlyph {
     QGlyphRun run;
+    quint32 index = 0;   // its glyph in run's font, and where its pen stands from the line's left
+    qreal x = 0;
     qreal rise = 0;   // its baseline below the text's top
     qreal from = 0;
     qreal to = 0;
+};
+
+// A glyph of the line drawn once by Qt on the line's background at a pen position past a
+// whole pixel: a tick copies its pixels in where the painter would draw it.
+struct GlyphStamp {
+    quint32 index = 0;
+    QRawFont font;
+    qreal fractionX = 0;
+    qreal fractionY = 0;
+    bool made = false;    // all its ink within the image: it can stand for the painter's glyph
+    QPoint offset;        // the image's top-left from the pen's whole pixel
+    QRect ink;            // its pixels unlike the background, in the image
+    QImage pixels;
 };
 
 // The fallback when no system tray exists: a small frameless window that stays on top, shows
@@ -124,6 +140,8 @@ public:
     const QImage& Pixels() const { return image_; }
     // The same painted whole at once, as they should be whatever the ticks painted.
     QImage PaintedAnew() const;
+    // How many paints of the line were its glyphs' stamps copied in, with no painter.
+    int StampedPaints() const { return stampedPaints_; }
     // Whether the pixels go to the X server straight from that image, never through Qt's
     // repaint and backing store (an X window that takes them as they are).
     bool SendsOwnPixels() const { return ownPixels_; }
@@ -157,9 +175,21 @@ private:
     bool copyFace(const QRegion& area);
     void paintInto(QImage& image, const QRegion& area, bool anew) const;
     bool digitsSwap(const QString& form, const QGlyphRun& shaped);
+    bool stampLine(const QRegion& area);
+    std::size_t stampOf(const LineGlyph& glyph, qreal penX, qreal penY);
     std::vector<LineGlyph> wholeGlyphs_;   // the whole part's glyphs, and the tail's, as shaped
     std::vector<LineGlyph> tailGlyphs_;
     mutable std::unique_ptr<QPainter> painter_;   // on image_ while it stands
+    std::vector<GlyphStamp> stamps_;   // for the font, colours and form below
+    QRgb stampBackground_ = 0;
+    QColor stampPen_;
+    struct PlacedStamp {
+        std::size_t stamp;
+        QPoint at;   // where its image's top-left lies in image_
+        QRect ink;
+    };
+    std::vector<PlacedStamp> placed_;   // a paint's, kept for the next one's room
+    int stampedPaints_ = 0;
     QString swapForm_;              // the form whose digits' glyphs are swapped; empty: none
     std::vector<qreal> swapEdges_;
     std::vector<qreal> swapPositions_;   // where each glyph of the form begins

@@ -615,6 +615,52 @@ TEST_F(DesktopTest, ATickPaintsTheFallbackWindowOnceAndTheScreenShowsTheWholeOfI
     });
 }
 
+// The line's characters a tick changes are put from the glyphs drawn once; pixel for pixel
+// they are the line painted anew, whichever characters change: a digit in each place, the
+// state, the length (to the line's end, the log's name with it), and underscores in the name
+// whose ink meets on a pixel, where blending both differs from either glyph's own pixels.
+TEST_F(DesktopTest, TheLinesChangedCharactersArePaintedAsThePainterWouldPaintTheLine) {
+    struct Tick {
+        const char* whole;
+        bool digitsOnly;
+    };
+    static const Tick ticks[] = {{"10:00 running", false}, {"09:58 running", false}, {"09:59 running", true},
+                                 {"10:00 running", true},  {"10:10 running", true},  {"11:11 running", true},
+                                 {"9:59 running", false},  {"10:00 running", false}, {"10:00 stopped", false}};
+    HWND clock = nullptr;
+    auto mini = [&] { return desk.MiniWindowOf(clock); };
+    int stampedBefore = 0;
+    Until("the text has come in below the face", [&] { return mini()->height() > 64; });
+    for (const Tick& tick : ticks) {
+        Then(std::string("tick to ") + tick.whole, [&, tick] {
+            stampedBefore = mini()->StampedPaints();
+            SetIconLine(clock, tick.whole, "work__log");
+        });
+        Then(std::string("after the tick to ") + tick.whole, [&, tick] {
+            EXPECT_EQ(mini()->LineShown(), QString(tick.whole) + " -- work__log");
+            const QImage& shown = mini()->Pixels();
+            const QImage whole = mini()->PaintedAnew();
+            ASSERT_EQ(shown.size(), whole.size());
+            int wrong = 0;
+            QPoint first;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x)
+                    if ((shown.pixel(x, y) & 0xFFFFFF) != (whole.pixel(x, y) & 0xFFFFFF) && wrong++ == 0) first = QPoint(x, y);
+            EXPECT_EQ(wrong, 0) << "pixels unlike the line painted anew after " << tick.whole << ", the first at "
+                                << first.x() << "," << first.y();
+            // A minute's digits come without the painter.
+            if (tick.digitsOnly) {
+                EXPECT_EQ(mini()->StampedPaints(), stampedBefore + 1) << tick.whole;
+            }
+        });
+    }
+    Then("done", [&] { DestroyWindow(clock); });
+    Run([&] {
+        clock = MakeClock();
+        return MessageLoop();
+    });
+}
+
 // The tip the program sets is the tray's tooltip and the fallback window's text line and
 // tooltip; the window text stays the fallback window's title.
 TEST_F(DesktopTest, IconTipIsTheTooltipAndTheFallbackWindowsLine) {
