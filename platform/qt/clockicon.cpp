@@ -206,7 +206,7 @@ bool MiniWindow::event(QEvent* event) {
     case QEvent::PaletteChange:
         // The image keeps the colours it was painted with, and so do the glyphs' stamps.
         painter_.reset();
-        stamps_.clear();
+        dropStamps();
         compose(rect());
         update();
         break;
@@ -267,7 +267,7 @@ void MiniWindow::Refresh() {
             if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) c = widestDigit_;
         if (form != form_) {
             form_ = form;
-            stamps_.clear();
+            dropStamps();
             reservedWhole_ = std::max(reservedWhole_, metrics.horizontalAdvance(form_));
         }
     }
@@ -306,7 +306,7 @@ void MiniWindow::measureFont() {
     baseline_ = FACE + TEXT_MARGIN + metrics.ascent();
     form_.clear();
     painter_.reset();
-    stamps_.clear();
+    dropStamps();
     swapForm_.clear();
     digitPairsPlain_ = -1;
 }
@@ -502,16 +502,22 @@ bool MiniWindow::stampLine(const QRegion& area) {
     // than a few lines' worth.
     constexpr std::size_t MOST_STAMPS = 96;
     if (back != stampBackground_ || pen != stampPen_ || stamps_.size() > MOST_STAMPS) {
-        stamps_.clear();
+        dropStamps();
         stampBackground_ = back;
         stampPen_ = pen;
     }
 
-    // The glyphs the painter would draw there, and the same stamped where their pens stand.
+    // The glyphs whose ink may reach a rectangle of the area (a tick's are the few digits of
+    // one or two runs, far apart), stamped where their pens stand.
     placed_.clear();
+    auto reaches = [&](qreal from, qreal to) {
+        for (const QRect& band : area)
+            if (to > band.left() && from < band.right() + 1) return true;
+        return false;
+    };
     auto gather = [&](const std::vector<LineGlyph>& glyphs, int left) {
         for (const LineGlyph& glyph : glyphs) {
-            if (left + glyph.to <= reached.left() || left + glyph.from >= reached.right() + 1) continue;
+            if (!reaches(left + glyph.from, left + glyph.to)) continue;
             // Summed as the painter sums them: a pen's fraction of a pixel is the stamp's.
             const qreal penX = left + glyph.x;
             const qreal penY = (baseline_ - glyph.rise) + glyph.rise;
@@ -520,7 +526,7 @@ bool MiniWindow::stampLine(const QRegion& area) {
             if (!stamp.made) return false;
             const QPoint origin = QPoint(qFloor(penX), qFloor(penY)) + stamp.offset;
             const QRect ink = stamp.ink.translated(origin);
-            if (ink.intersects(reached)) placed_.push_back({at, origin, ink});
+            if (!ink.isEmpty() && reaches(ink.left(), ink.right() + 1)) placed_.push_back({at, origin, ink});
         }
         return true;
     };
@@ -587,18 +593,34 @@ std::size_t MiniWindow::stampOf(const LineGlyph& glyph, qreal penX, qreal penY) 
     const QRect box = (outline.isValid() ? outline.translated(fractionX, fractionY).toAlignedRect() : QRect(0, -1, 1, 1))
                           .adjusted(-ROOM, -ROOM, ROOM, ROOM);
     stamp.offset = box.topLeft();
-    stamp.pixels = QImage(box.size(), QImage::Format_RGB32);
-    stamp.pixels.fill(stampBackground_);
-    {
-        QPainter painter(&stamp.pixels);
-        painter.setFont(font());
-        painter.setPen(stampPen_);
-        QGlyphRun run;
-        run.setRawFont(stamp.font);
-        run.setGlyphIndexes({glyph.index});
-        run.setPositions({QPointF(0, 0)});
-        painter.drawGlyphRun(QPointF(fractionX - box.left(), fractionY - box.top()), run);
+    // A painter's start costs more than the glyph it draws: the stamps of a run are drawn on
+    // one sheet, each in its corner, and copied off.
+    const QSize sheet(4 * std::max(lineHeight_, 8), 2 * std::max(lineHeight_, 8));
+    std::optional<QPainter> own;
+    QImage oneOff;
+    if (box.width() <= sheet.width() && box.height() <= sheet.height()) {
+        if (!stampPainter_) {
+            stampSheet_ = QImage(sheet, QImage::Format_RGB32);
+            stampPainter_ = std::make_unique<QPainter>(&stampSheet_);
+            stampPainter_->setPen(stampPen_);
+        }
+    } else {
+        oneOff = QImage(box.size(), QImage::Format_RGB32);
+        own.emplace(&oneOff);
+        own->setPen(stampPen_);
     }
+    QImage& canvas = own ? oneOff : stampSheet_;
+    QPainter& painter = own ? *own : *stampPainter_;
+    for (int y = 0; y < box.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(canvas.scanLine(y));
+        std::fill(row, row + box.width(), stampBackground_);
+    }
+    QGlyphRun run;
+    run.setRawFont(stamp.font);
+    run.setGlyphIndexes({glyph.index});
+    run.setPositions({QPointF(0, 0)});
+    painter.drawGlyphRun(QPointF(fractionX - box.left(), fractionY - box.top()), run);
+    stamp.pixels = canvas.copy(QRect(QPoint(0, 0), box.size()));
     int left = box.width(), right = -1, top = box.height(), bottom = -1;
     for (int y = 0; y < box.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(stamp.pixels.constScanLine(y));
@@ -618,6 +640,11 @@ std::size_t MiniWindow::stampOf(const LineGlyph& glyph, qreal penX, qreal penY) 
     }
     stamps_.push_back(std::move(stamp));
     return stamps_.size() - 1;
+}
+
+void MiniWindow::dropStamps() {
+    stamps_.clear();
+    stampPainter_.reset();
 }
 
 // A tick's digits of the face are copied as they are, made opaque, with no painter.

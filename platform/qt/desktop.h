@@ -177,10 +177,13 @@ private:
     bool digitsSwap(const QString& form, const QGlyphRun& shaped);
     bool stampLine(const QRegion& area);
     std::size_t stampOf(const LineGlyph& glyph, qreal penX, qreal penY);
+    void dropStamps();
     std::vector<LineGlyph> wholeGlyphs_;   // the whole part's glyphs, and the tail's, as shaped
     std::vector<LineGlyph> tailGlyphs_;
     mutable std::unique_ptr<QPainter> painter_;   // on image_ while it stands
     std::vector<GlyphStamp> stamps_;   // for the font, colours and form below
+    QImage stampSheet_;                 // where a new stamp is drawn, by a painter kept on it
+    std::unique_ptr<QPainter> stampPainter_;
     QRgb stampBackground_ = 0;
     QColor stampPen_;
     struct PlacedStamp {
