@@ -617,8 +617,9 @@ TEST_F(DesktopTest, ATickPaintsTheFallbackWindowOnceAndTheScreenShowsTheWholeOfI
 
 // The line's characters a tick changes are put from the glyphs drawn once; pixel for pixel
 // they are the line painted anew, whichever characters change: a digit in each place, the
-// state, the length (to the line's end, the log's name with it), and underscores in the name
-// whose ink meets on a pixel, where blending both differs from either glyph's own pixels.
+// state, the length (to the line's end, the log's name with it), two runs of digits far
+// apart, and underscores in the name whose ink meets on a pixel, where blending both differs
+// from either glyph's own pixels.
 TEST_F(DesktopTest, TheLinesChangedCharactersArePaintedAsThePainterWouldPaintTheLine) {
     struct Tick {
         const char* whole;
@@ -626,7 +627,10 @@ TEST_F(DesktopTest, TheLinesChangedCharactersArePaintedAsThePainterWouldPaintThe
     };
     static const Tick ticks[] = {{"10:00 running", false}, {"09:58 running", false}, {"09:59 running", true},
                                  {"10:00 running", true},  {"10:10 running", true},  {"11:11 running", true},
-                                 {"9:59 running", false},  {"10:00 running", false}, {"10:00 stopped", false}};
+                                 {"9:59 running", false},  {"10:00 running", false}, {"10:00 stopped", false},
+                                 // Two runs of digits apart, each its own rectangle.
+                                 {"10:00 stopped -- today 06:40", false}, {"10:01 stopped -- today 06:41", true},
+                                 {"10:19 stopped -- today 06:59", true}};
     HWND clock = nullptr;
     auto mini = [&] { return desk.MiniWindowOf(clock); };
     int stampedBefore = 0;
@@ -637,7 +641,9 @@ TEST_F(DesktopTest, TheLinesChangedCharactersArePaintedAsThePainterWouldPaintThe
             SetIconLine(clock, tick.whole, "work__log");
         });
         Then(std::string("after the tick to ") + tick.whole, [&, tick] {
-            EXPECT_EQ(mini()->LineShown(), QString(tick.whole) + " -- work__log");
+            // The name is cut where today's total leaves it too little room.
+            EXPECT_TRUE(mini()->LineShown().startsWith(QString(tick.whole) + " -- work"))
+                << mini()->LineShown().toStdString();
             const QImage& shown = mini()->Pixels();
             const QImage whole = mini()->PaintedAnew();
             ASSERT_EQ(shown.size(), whole.size());
