@@ -364,6 +364,7 @@ void MiniWindow::measureWhole() {
             const int digit = whole_[i].unicode() - '0';
             if (cell.index == digitGlyphs_[digit]) continue;
             cell.index = digitGlyphs_[digit];
+            cell.stampRound = 0;
             cell.run.setGlyphIndexes({cell.index});
             cell.from = swapPositions_[static_cast<std::size_t>(i)] + digitInk_[digit].first;
             cell.to = swapPositions_[static_cast<std::size_t>(i)] + digitInk_[digit].second;
@@ -510,18 +511,26 @@ bool MiniWindow::stampLine(const QRegion& area) {
     // The glyphs whose ink may reach a rectangle of the area (a tick's are the few digits of
     // one or two runs, far apart), stamped where their pens stand.
     placed_.clear();
+    const QRect* const firstBand = area.begin();
+    const QRect* const endBand = area.end();
     auto reaches = [&](qreal from, qreal to) {
-        for (const QRect& band : area)
-            if (to > band.left() && from < band.right() + 1) return true;
+        for (const QRect* band = firstBand; band != endBand; ++band)
+            if (to > band->left() && from < band->right() + 1) return true;
         return false;
     };
-    auto gather = [&](const std::vector<LineGlyph>& glyphs, int left) {
-        for (const LineGlyph& glyph : glyphs) {
+    auto gather = [&](std::vector<LineGlyph>& glyphs, int left) {
+        for (LineGlyph& glyph : glyphs) {
             if (!reaches(left + glyph.from, left + glyph.to)) continue;
             // Summed as the painter sums them: a pen's fraction of a pixel is the stamp's.
             const qreal penX = left + glyph.x;
             const qreal penY = (baseline_ - glyph.rise) + glyph.rise;
-            const std::size_t at = stampOf(glyph, penX, penY);
+            if (glyph.stampRound != stampRound_ || glyph.stampedX != penX || glyph.stampedY != penY) {
+                glyph.stamp = stampOf(glyph, penX, penY);
+                glyph.stampedX = penX;
+                glyph.stampedY = penY;
+                glyph.stampRound = stampRound_;
+            }
+            const std::size_t at = glyph.stamp;
             const GlyphStamp& stamp = stamps_[at];
             if (!stamp.made) return false;
             const QPoint origin = QPoint(qFloor(penX), qFloor(penY)) + stamp.offset;
@@ -644,6 +653,7 @@ std::size_t MiniWindow::stampOf(const LineGlyph& glyph, qreal penX, qreal penY) 
 
 void MiniWindow::dropStamps() {
     stamps_.clear();
+    ++stampRound_;
     stampPainter_.reset();
 }
 

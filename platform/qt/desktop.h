@@ -105,6 +105,11 @@ struct LineGlyph {
     qreal rise = 0;   // its baseline below the text's top
     qreal from = 0;
     qreal to = 0;
+    // Its stamp where its pen last stood, while stampRound is the window's.
+    std::size_t stamp = 0;
+    qreal stampedX = 0;
+    qreal stampedY = 0;
+    unsigned stampRound = 0;
 };
 
 // A glyph of the line drawn once by Qt on the line's background at a pen position past a
@@ -182,6 +187,7 @@ private:
     std::vector<LineGlyph> tailGlyphs_;
     mutable std::unique_ptr<QPainter> painter_;   // on image_ while it stands
     std::vector<GlyphStamp> stamps_;   // for the font, colours and form below
+    unsigned stampRound_ = 1;           // counts the stamps dropped
     QImage stampSheet_;                 // where a new stamp is drawn, by a painter kept on it
     std::unique_ptr<QPainter> stampPainter_;
     QRgb stampBackground_ = 0;
