@@ -557,19 +557,22 @@ bool MiniWindow::stampLine(const QRegion& area) {
             }
         }
 
-    for (const QRect& band : area)
-        for (int y = band.top(); y <= band.bottom(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
-            std::fill(row + band.left(), row + band.right() + 1, back);
-        }
+    // Rows found from the first, not each through scanLine's look at whether to detach.
+    uchar* const bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    auto rowOf = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
+    for (const QRect* band = firstBand; band != endBand; ++band)
+        for (int y = band->top(); y <= band->bottom(); ++y) std::fill(rowOf(y) + band->left(), rowOf(y) + band->right() + 1, back);
     for (const PlacedStamp& placed : placed_) {
         const QImage& pixels = stamps_[placed.stamp].pixels;
-        for (const QRect& band : area) {
-            const QRect part = placed.ink & band;
+        const uchar* const from = pixels.constBits();
+        const qsizetype fromStride = pixels.bytesPerLine();
+        for (const QRect* band = firstBand; band != endBand; ++band) {
+            const QRect part = placed.ink & *band;
             for (int y = part.top(); y <= part.bottom(); ++y) {
-                const QRgb* in = reinterpret_cast<const QRgb*>(pixels.constScanLine(y - placed.at.y())) +
+                const QRgb* in = reinterpret_cast<const QRgb*>(from + (y - placed.at.y()) * fromStride) +
                                  (part.left() - placed.at.x());
-                QRgb* out = reinterpret_cast<QRgb*>(image_.scanLine(y)) + part.left();
+                QRgb* out = rowOf(y) + part.left();
                 for (int x = 0; x < part.width(); ++x)
                     if (in[x] != back) out[x] = in[x];
             }
@@ -663,11 +666,13 @@ bool MiniWindow::copyFace(const QRegion& area) {
     if (pixels == nullptr || image_.devicePixelRatio() != 1.0) return false;
     const QRect face = QRect(faceLeft(), 0, pixels->width, pixels->height) & image_.rect();
     if (!face.contains(area.boundingRect())) return false;
+    uchar* const bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
     for (const QRect& band : area)
         for (int y = band.top(); y <= band.bottom(); ++y) {
             const std::uint32_t* in =
                 pixels->pixels.data() + static_cast<std::size_t>(y) * pixels->width + (band.left() - faceLeft());
-            auto* out = reinterpret_cast<std::uint32_t*>(image_.scanLine(y)) + band.left();
+            auto* out = reinterpret_cast<std::uint32_t*>(bits + y * stride) + band.left();
             for (int x = 0; x < band.width(); ++x) out[x] = in[x] | 0xFF000000u;
         }
     return true;
