@@ -202,11 +202,19 @@ ContextRecord* FindContext(HDC dc);
 // A resource name given as MAKEINTRESOURCE(number) is no text; such names are never found.
 bool IsTextName(LPCSTR name);
 
-std::uint32_t PixelOf(COLORREF color);   // 0x00RRGGBB
-RECT Intersection(const RECT& a, const RECT& b);
+// Inline: every fill and paint of a tick goes through them several times.
+inline std::uint32_t PixelOf(COLORREF color) {   // 0x00RRGGBB
+    return (static_cast<std::uint32_t>(GetRValue(color)) << 16) | (static_cast<std::uint32_t>(GetGValue(color)) << 8) |
+           GetBValue(color);
+}
+inline bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline RECT Intersection(const RECT& a, const RECT& b) {
+    const RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
+                 a.bottom < b.bottom ? a.bottom : b.bottom};
+    return IsEmpty(r) ? RECT{0, 0, 0, 0} : r;
+}
 RECT Union(const RECT& a, const RECT& b);
-bool IsEmpty(const RECT& r);
-RECT ClientRect(const WindowRecord& window);
+inline RECT ClientRect(const WindowRecord& window) { return RECT{0, 0, window.pixels.width, window.pixels.height}; }
 
 // windows.cpp
 void SetEnabled(HWND window, bool enabled);   // notifies only on a change

@@ -89,29 +89,11 @@ ContextRecord* FindContext(HDC dc) {
 
 bool IsTextName(LPCSTR name) { return reinterpret_cast<std::uintptr_t>(name) > 0xFFFF; }
 
-std::uint32_t PixelOf(COLORREF color) {
-    return (static_cast<std::uint32_t>(GetRValue(color)) << 16) |
-           (static_cast<std::uint32_t>(GetGValue(color)) << 8) | GetBValue(color);
-}
-
-RECT Intersection(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-           std::min(a.bottom, b.bottom)};
-    if (IsEmpty(r)) return RECT{0, 0, 0, 0};
-    return r;
-}
-
 RECT Union(const RECT& a, const RECT& b) {
     if (IsEmpty(a)) return b;
     if (IsEmpty(b)) return a;
     return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                 std::max(a.bottom, b.bottom)};
-}
-
-bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT ClientRect(const WindowRecord& window) {
-    return RECT{0, 0, window.pixels.width, window.pixels.height};
 }
 
 }  // namespace platform::core

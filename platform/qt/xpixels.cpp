@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstring>
 #include <cstdlib>
+#include <type_traits>
 #include <unordered_map>
 
 namespace desktop {
@@ -125,9 +126,10 @@ void Put(xcb_connection_t* connection, xcb_gcontext_t gc, XWindowId window, cons
 
     // Units of 4 bytes; BIG-REQUESTS, which Qt enables, makes it far more than 256 KiB.
     const std::size_t maxBytes = static_cast<std::size_t>(xcb_get_maximum_request_length(connection)) * 4;
-    std::vector<std::uint32_t> rows;
+    // Kept from put to put: a tick's few rows are gathered with no allocation.
+    static std::vector<std::uint32_t> rows;
     std::vector<std::uint8_t> formed;
-    for (const QRect& piece : PixelsRequests(clipped, maxBytes)) {
+    auto put = [&](const QRect& piece) {
         const QRect in = piece.translated(-from);
         const std::uint8_t* data = nullptr;
         std::uint32_t length = 0;
@@ -155,7 +157,13 @@ void Put(xcb_connection_t* connection, xcb_gcontext_t gc, XWindowId window, cons
         xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, static_cast<std::uint16_t>(piece.width()),
                       static_cast<std::uint16_t>(piece.height()), static_cast<std::int16_t>(to.x()),
                       static_cast<std::int16_t>(to.y()), 0, form.depth, length, data);
+    };
+    const std::size_t bytes = static_cast<std::size_t>(clipped.width()) * static_cast<std::size_t>(clipped.height()) * 4;
+    if (bytes + PUT_IMAGE_HEADER <= maxBytes) {
+        put(clipped);
+        return;
     }
+    for (const QRect& piece : PixelsRequests(clipped, maxBytes)) put(piece);
 }
 
 }  // namespace
@@ -214,20 +222,32 @@ void ForgetPixelsWindow(XWindowId window) {
     if (xcb_connection_t* connection = Connection()) Format(connection).windows.erase(window);
 }
 
-bool PutPixels(XWindowId window, const QImage& image, const QRect& area, const QPoint& offset) {
-    return PutPixels(window, image, QRegion(area), offset);
-}
+namespace {
 
-bool PutPixels(XWindowId window, const QImage& image, const QRegion& area, const QPoint& offset) {
+template <typename Area>
+bool PutArea(XWindowId window, const QImage& image, const Area& area, const QPoint& offset) {
     xcb_connection_t* connection = Connection();
     if (connection == nullptr) return false;
     ServerFormat& format = Format(connection);
     const PixelForm* form = Takes(format, window);
     if (form == nullptr) return false;
     const xcb_gcontext_t gc = format.gcs[form->depth];
-    for (const QRect& rect : area) Put(connection, gc, window, *form, image, rect, offset);
+    if constexpr (std::is_same_v<Area, QRect>)
+        Put(connection, gc, window, *form, image, area, offset);
+    else
+        for (const QRect& rect : area) Put(connection, gc, window, *form, image, rect, offset);
     xcb_flush(connection);
     return true;
+}
+
+}  // namespace
+
+bool PutPixels(XWindowId window, const QImage& image, const QRect& area, const QPoint& offset) {
+    return PutArea(window, image, area, offset);
+}
+
+bool PutPixels(XWindowId window, const QImage& image, const QRegion& area, const QPoint& offset) {
+    return PutArea(window, image, area, offset);
 }
 
 
