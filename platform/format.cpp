@@ -9,25 +9,38 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace {
 
 // Collects the formatted text up to `limit` bytes: one byte past the capacity is enough to
-// tell where the cut falls, and a huge width never grows the text beyond it.
+// tell where the cut falls, and a huge width never grows the text beyond it. A usual text
+// stays in the object itself; only a long one goes to the heap.
 class Collected {
 public:
     explicit Collected(std::size_t limit) : limit_(limit) {}
-    void Append(std::string_view text) {
-        if (!text.empty() && text_.size() < limit_) text_.append(text.substr(0, limit_ - text_.size()));
-    }
-    void Repeat(char c, std::size_t count) {
-        if (count != 0 && text_.size() < limit_) text_.append(std::min(count, limit_ - text_.size()), c);
-    }
-    std::string Take() { return std::move(text_); }
+    void Append(std::string_view text) { Put(text.data(), std::min(text.size(), Room()), '\0'); }
+    void Repeat(char c, std::size_t count) { Put(nullptr, std::min(count, Room()), c); }
+    std::string_view Text() const { return long_.empty() ? std::string_view(short_, size_) : std::string_view(long_); }
 
 private:
-    std::string text_;
+    std::size_t Room() const { return size_ < limit_ ? limit_ - size_ : 0; }
+    // COUNT bytes from FROM, or COUNT times FILL when FROM is null.
+    void Put(const char* from, std::size_t count, char fill) {
+        if (count == 0) return;
+        if (long_.empty() && size_ + count <= sizeof short_) {
+            if (from) std::memcpy(short_ + size_, from, count);
+            else std::memset(short_ + size_, fill, count);
+        } else {
+            if (long_.empty()) long_.assign(short_, size_);
+            if (from) long_.append(from, count);
+            else long_.append(count, fill);
+        }
+        size_ += count;
+    }
+
+    char short_[256];
+    std::string long_;
+    std::size_t size_ = 0;
     std::size_t limit_;
 };
 
@@ -199,9 +212,9 @@ void Convert(Collected& out, Directive directive, Arguments& arguments, std::str
     }
 }
 
-std::string Format(std::size_t limit, const char* format, va_list list) {
-    Collected out(limit);
-    if (!format) return out.Take();
+// Formats into OUT, which holds the text when it returns.
+void Format(Collected& out, const char* format, va_list list) {
+    if (!format) return;
     Arguments arguments;
     va_copy(arguments.list, list);
     const char* p = format;
@@ -220,12 +233,13 @@ std::string Format(std::size_t limit, const char* format, va_list list) {
         p = after;
     }
     va_end(arguments.list);
-    return out.Take();
 }
 
 int FormatInto(LPSTR buffer, int size, LPCSTR format, va_list arguments) {
     if (!buffer || size <= 0) return 0;
-    std::string text = Format(static_cast<std::size_t>(size), format, arguments);
+    Collected out(static_cast<std::size_t>(size));
+    Format(out, format, arguments);
+    const std::string_view text = out.Text();
     return static_cast<int>(platform::CopyUtf8(buffer, static_cast<std::size_t>(size), text.data(), text.size()));
 }
 
