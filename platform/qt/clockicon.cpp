@@ -364,7 +364,7 @@ void MiniWindow::measureWhole() {
             const int digit = whole_[i].unicode() - '0';
             if (cell.index == digitGlyphs_[digit]) continue;
             cell.index = digitGlyphs_[digit];
-            cell.stampRound = 0;
+            cell.swapped = true;
             cell.run.setGlyphIndexes({cell.index});
             cell.from = swapPositions_[static_cast<std::size_t>(i)] + digitInk_[digit].first;
             cell.to = swapPositions_[static_cast<std::size_t>(i)] + digitInk_[digit].second;
@@ -501,7 +501,7 @@ bool MiniWindow::stampLine(const QRegion& area) {
     const QColor& pen = palette().windowText().color();
     // A line whose fractions keep changing (a tail relaid again and again) keeps no more
     // than a few lines' worth.
-    constexpr std::size_t MOST_STAMPS = 96;
+    constexpr std::size_t MOST_STAMPS = 160;
     if (back != stampBackground_ || pen != stampPen_ || stamps_.size() > MOST_STAMPS) {
         dropStamps();
         stampBackground_ = back;
@@ -524,8 +524,19 @@ bool MiniWindow::stampLine(const QRegion& area) {
             // Summed as the painter sums them: a pen's fraction of a pixel is the stamp's.
             const qreal penX = left + glyph.x;
             const qreal penY = (baseline_ - glyph.rise) + glyph.rise;
-            if (glyph.stampRound != stampRound_ || glyph.stampedX != penX || glyph.stampedY != penY) {
+            if (glyph.swapped || glyph.stampRound != stampRound_ || glyph.stampedX != penX || glyph.stampedY != penY) {
+                const std::size_t known = stamps_.size();
                 glyph.stamp = stampOf(glyph, penX, penY);
+                // A place whose digit the minutes change runs through the ten: they are
+                // stamped at once, by the painter already at work, not one a tick.
+                if (glyph.swapped && stamps_.size() > known) {
+                    LineGlyph digit = glyph;
+                    for (const quint32 index : digitGlyphs_) {
+                        digit.index = index;
+                        stampOf(digit, penX, penY);
+                    }
+                }
+                glyph.swapped = false;
                 glyph.stampedX = penX;
                 glyph.stampedY = penY;
                 glyph.stampRound = stampRound_;

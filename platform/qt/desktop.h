@@ -110,6 +110,7 @@ struct LineGlyph {
     qreal stampedX = 0;
     qreal stampedY = 0;
     unsigned stampRound = 0;
+    bool swapped = false;   // a digit that a tick put in the place of another
 };
 
 // A glyph of the line drawn once by Qt on the line's background at a pen position past a
