@@ -39,10 +39,6 @@ start_private_display "$work"
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
 export HOURVEX_WININI="$work/win.ini"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
-for _ in $(seq 50); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
 
 case $desktop in
   twm)

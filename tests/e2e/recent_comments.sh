@@ -34,10 +34,6 @@ trap cleanup EXIT
 start_private_display "$work"
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOURVEX_WININI="$work/win.ini"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
-for _ in $(seq 50); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
 if [ "$desktop" = twm ]; then
   # Debian ships none of twm's default fonts; without one it ends at once.
   printf '%s "fixed"\n' TitleFont ResizeFont MenuFont IconFont IconManagerFont >"$work/twmrc"

@@ -49,10 +49,6 @@ start_private_display "$work"
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 export XDG_DATA_HOME="$work/data" HOURVEX_WININI="$work/win.ini"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
-for _ in $(seq 50); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
 root=$(xwininfo -root | awk '/Window id:/ {print $4}')
 
 start_tray() {

@@ -26,6 +26,11 @@ start_private_display() {
   [ -s "$work/display" ] || { echo "SKIPPED: Xvfb could not start: $(tail -3 "$work/xvfb.log")"; exit 77; }
 
   export DISPLAY=":$(head -1 "$work/display")"
+  # Every test's first client waits for the server to answer here, not in a loop of its own.
+  for _ in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+  done
   unset WAYLAND_DISPLAY SESSION_MANAGER
   export QT_QPA_PLATFORM=xcb
   export DBUS_SESSION_BUS_ADDRESS=disabled:
@@ -44,10 +49,6 @@ window_of() {
 start_window_manager() {
   local manager=$1 work=$2
   command -v "$manager" >/dev/null || { echo "SKIPPED: $manager is not installed (apt-get install $manager)"; exit 77; }
-  for _ in $(seq 50); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-  done
   case $manager in
     twm)
       # Debian ships none of twm's default fonts; without one it ends at once.
