@@ -7,7 +7,7 @@ build="${HOURVEX_BUILD:-$top/build}"
 # platform plugins and fonts); the tests need the second as well, the package the third.
 run_packages=(cmake ninja-build g++ pkgconf qt6-base-dev libxcb-sync-dev libglib2.0-dev)
 test_packages=(libgtest-dev libgmock-dev
-               xvfb xdotool imagemagick trayer faketime twm xfwm4 dbus-daemon x11-utils procps python3
+               xvfb xdotool imagemagick trayer faketime twm xfwm4 dbus-daemon x11-utils procps python3 strace
                python3-dbus python3-gi xfce4-panel
                clang libclang-rt-dev locales
                dpkg-dev lintian appstream desktop-file-utils mandoc)

@@ -146,6 +146,12 @@ int RunClockOnDesktop(char** argv, const char* version, const char* commandLine)
     sigemptyset(&ending);
     for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, number);
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+    // A write to a socket whose other end has gone (a display closing a connection as it
+    // resets, before the first request reaches it; a session bus going away) would end the
+    // process at once, without a word and with the running session unsaved. Ignored, the
+    // write fails, and whoever made it tells the failure. Started programs get the default
+    // back as they start.
+    std::signal(SIGPIPE, SIG_IGN);
 
     // Every argument is part of the log file's name, so Qt sees none of them.
     int qtArgc = 1;
