@@ -106,7 +106,7 @@ void OnSessionEnded(HWND window) {
 void OnTimer(HWND window) {
     const crt::time_t now = crt::time(nullptr);
     const TickAnswers due = ClockTick(now, crt::monotonic());
-    if (due.repaintDue) InvalidateRect(window, nullptr, TRUE);
+    if (due.repaintDue) InvalidateFaceChange(window);
     if (due.autosaveDue) {
         SaveIncrementalLog(window);
         NoteAutosave(now);
@@ -125,7 +125,7 @@ void OnMidnight(HWND window) {
 void OnAwayNotice(HWND window) {
     const std::int32_t before = Clock.elapsed;
     LookForAway(crt::time(nullptr), crt::monotonic());
-    if (Clock.elapsed != before) InvalidateRect(window, nullptr, TRUE);
+    if (Clock.elapsed != before) InvalidateFaceChange(window);
     if (UnseenTimeWaits()) AskAboutUnseenTime(window);
 }
 

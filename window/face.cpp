@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 #include "timing/timing.h"
 
@@ -117,9 +118,48 @@ void CompactRows(int height, int (&heights)[FACE_GRID]) {
     heights[21] = margins - margins / 2;
 }
 
+constexpr int PLACES = 4;
+constexpr std::int16_t PLACE_COLUMNS[PLACES] = {HOURS_TENS_COLUMN, HOURS_UNITS_COLUMN, THIRD_DIGIT_COLUMN,
+                                                FOURTH_DIGIT_COLUMN};
+constexpr std::int16_t NO_DIGIT = -1;
+
+// What the face shows: its colour, its format and the digit at each place, hours tens first.
+struct FaceContent {
+    bool running;
+    int format;
+    std::int16_t digits[PLACES];
+};
+
+// What the window's own pixels show since its last paint. A change of size, a paint aside
+// at another size among them, forgets it, so that the next change repaints the whole face.
+std::optional<FaceContent> Painted;
+
+FaceContent ContentNow() {
+    const ElapsedParts parts = BreakElapsed(Clock.elapsed);
+    const std::int64_t hours = parts.hours;
+    FaceContent content{Clock.running != 0, Choices.formatChoice, {NO_DIGIT, NO_DIGIT, NO_DIGIT, NO_DIGIT}};
+    // Over 99 hours the tens have no digit to show, as below zero.
+    if (hours / 10 > 0 && hours / 10 <= 9) content.digits[0] = static_cast<std::int16_t>(hours / 10);
+    content.digits[1] = static_cast<std::int16_t>(hours % 10);
+    if (Choices.formatChoice == IDC_HHMM) {
+        content.digits[2] = static_cast<std::int16_t>(parts.minutes / 10);
+        content.digits[3] = static_cast<std::int16_t>(parts.minutes % 10);
+    } else {
+        content.digits[2] = static_cast<std::int16_t>(parts.hundredths / 10);
+        if (Choices.formatChoice == IDC_HHHH) content.digits[3] = static_cast<std::int16_t>(parts.hundredths % 10);
+    }
+    return content;
+}
+
+RECT DigitBox(std::int16_t column) {
+    return RECT{Face.columnLeft[column], Face.rowTop[DIGIT_ROW], Face.columnLeft[column + 5],
+                Face.rowTop[DIGIT_ROW + 10]};
+}
+
 }  // namespace
 
 void SetFaceGeometry(LPARAM size) {
+    Painted.reset();
     Face.clientWidth = static_cast<std::int16_t>(LOWORD(size));
     Face.clientHeight = static_cast<std::int16_t>(HIWORD(size));
     Face.cellWidth = static_cast<std::int16_t>(Face.clientWidth / 32);
@@ -155,10 +195,25 @@ void DrawDigit(HDC dc, HBRUSH brush, std::int16_t column, std::int16_t row, std:
     }
 }
 
+void InvalidateFaceChange(HWND window) {
+    const FaceContent now = ContentNow();
+    const bool sameLayout = Painted && Painted->running == now.running && Painted->format == now.format &&
+                            (Painted->digits[0] == NO_DIGIT) == (now.digits[0] == NO_DIGIT);
+    bool moved = false;
+    for (int place = 0; sameLayout && place < PLACES; ++place) {
+        if (Painted->digits[place] == now.digits[place]) continue;
+        const RECT box = DigitBox(PLACE_COLUMNS[place]);
+        InvalidateRect(window, &box, TRUE);
+        moved = true;
+    }
+    // The tip and the line under the face follow a paint, so a change that moves no digit
+    // still repaints.
+    if (!moved) InvalidateRect(window, nullptr, TRUE);
+}
+
 void PaintClockFace(HDC dc) {
-    const ElapsedParts parts = BreakElapsed(Clock.elapsed);
-    const std::int64_t hours = parts.hours;
-    LayOutFaceColumns(hours / 10 > 0 && hours / 10 <= 9);
+    const FaceContent content = ContentNow();
+    LayOutFaceColumns(content.digits[0] != NO_DIGIT);
     const std::int16_t* x = Face.columnLeft;
     const std::int16_t* y = Face.rowTop;
     // The frame is as thick as the grid's first column and row: a cell, or one pixel.
@@ -167,32 +222,17 @@ void PaintClockFace(HDC dc) {
     const int w = Face.clientWidth;
     const int h = Face.clientHeight;
 
-    HBRUSH brush = CreateSolidBrush(Clock.running ? RUNNING_COLOR : STOPPED_COLOR);
+    HBRUSH brush = CreateSolidBrush(content.running ? RUNNING_COLOR : STOPPED_COLOR);
     HGDIOBJ kept = SelectObject(dc, brush);
 
-    if (hours / 10 != 0) {
-        DrawDigit(dc, brush, HOURS_TENS_COLUMN, DIGIT_ROW, static_cast<std::int16_t>(hours / 10));
+    for (int place = 0; place < PLACES; ++place) {
+        DrawDigit(dc, brush, PLACE_COLUMNS[place], DIGIT_ROW, content.digits[place]);
     }
-    DrawDigit(dc, brush, HOURS_UNITS_COLUMN, DIGIT_ROW, static_cast<std::int16_t>(hours % 10));
-
-    const bool hoursAndMinutes = Choices.formatChoice == IDC_HHMM;
-    if (hoursAndMinutes) {
+    if (content.format == IDC_HHMM) {
         FillCells(dc, brush, x[SEPARATOR_COLUMN], y[13], x[17], y[15]);
         FillCells(dc, brush, x[SEPARATOR_COLUMN], y[17], x[17], y[19]);
     } else {
         FillCells(dc, brush, x[SEPARATOR_COLUMN], y[20], x[17], y[21]);
-    }
-
-    if (hoursAndMinutes) {
-        const std::int64_t minutes = parts.minutes;
-        DrawDigit(dc, brush, THIRD_DIGIT_COLUMN, DIGIT_ROW, static_cast<std::int16_t>(minutes / 10));
-        DrawDigit(dc, brush, FOURTH_DIGIT_COLUMN, DIGIT_ROW, static_cast<std::int16_t>(minutes % 10));
-    } else {
-        const std::int64_t hundredths = parts.hundredths;
-        DrawDigit(dc, brush, THIRD_DIGIT_COLUMN, DIGIT_ROW, static_cast<std::int16_t>(hundredths / 10));
-        if (Choices.formatChoice == IDC_HHHH) {
-            DrawDigit(dc, brush, FOURTH_DIGIT_COLUMN, DIGIT_ROW, static_cast<std::int16_t>(hundredths % 10));
-        }
     }
 
     FillCells(dc, brush, 0, 0, w, ch);        // top
@@ -202,4 +242,5 @@ void PaintClockFace(HDC dc) {
 
     SelectObject(dc, kept);
     DeleteObject(brush);
+    Painted = content;
 }

@@ -131,3 +131,6 @@ void LayOutFaceColumns(bool hoursTens);
 // Draws nothing for a digit outside 0 to 9.
 void DrawDigit(HDC dc, HBRUSH brush, std::int16_t column, std::int16_t row, std::int16_t digit);
 void PaintClockFace(HDC dc);
+// Invalidates what the face would change if it were painted now: the boxes of the digits
+// that moved since its last paint, or all of it when its colour, format or layout differs.
+void InvalidateFaceChange(HWND window);

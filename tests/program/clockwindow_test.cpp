@@ -196,12 +196,13 @@ TEST(StartUp, InitialStateOffShowsStoppedAndTheFaceRed) {
     RunHourvex(desk, "", script);
 }
 
-// Each repaint of the face tells the presentation which pixels changed, so that only those go
-// to the screen: a tick changes the digits that moved, not the whole face.
+// A tick repaints only the boxes of the digits that moved, and each repaint of the face tells
+// the presentation which pixels changed, so that only those go to the screen.
 struct RepaintCase {
     const char* name;
     std::function<void(Script&)> before;
-    RECT changed;   // the 32 x 32 face has one-pixel cells
+    RECT painted;   // the 32 x 32 face has one-pixel cells
+    RECT changed;
 };
 
 std::string Describe(const RECT& r) {
@@ -213,29 +214,45 @@ void PrintTo(const RepaintCase& c, std::ostream* os) { *os << c.name; }
 
 class Repaint : public testing::TestWithParam<RepaintCase> {};
 
-TEST_P(Repaint, TellsOnlyThePixelsThatChanged) {
+TEST_P(Repaint, PaintsAndTellsOnlyWhatChanged) {
     Desk desk;
     desk.WriteSettings("[Hourvex]\nFormat=hh:mm\n");
     Script script;
     GetParam().before(script);
     script.Then([&desk] {
+        EXPECT_EQ(Describe(desk.LastPaintFilled(ClockWindow())), Describe(GetParam().painted));
         EXPECT_EQ(Describe(desk.LastPaintChanged(ClockWindow())), Describe(GetParam().changed));
+        // What a paint of the whole face shows.
+        const platform::Framebuffer after = *platform::GetFramebuffer(ClockWindow());
+        platform::Framebuffer whole;
+        ASSERT_TRUE(platform::PaintAtSize(ClockWindow(), after.width, after.height, &whole));
+        EXPECT_TRUE(whole.pixels == after.pixels);
     }).Choose(SC_CLOSE);
     RunHourvex(desk, "", script);
 }
 
+constexpr RECT WHOLE_FACE{0, 0, 32, 32};
+
 INSTANTIATE_TEST_SUITE_P(
     Faces, Repaint,
     testing::Values(
-        RepaintCase{"TheFirstMinuteChangesTheUnitsDigit", [](Script& s) { s.Advance(60); }, {24, 11, 29, 21}},
+        RepaintCase{"TheFirstMinuteChangesTheUnitsDigit", [](Script& s) { s.Advance(60); }, {24, 11, 29, 21},
+                    {24, 11, 29, 21}},
         // 0:09 to 0:10: the tens digit gains its stem, the units digit loses its middle bar.
-        RepaintCase{"TheTenthMinuteChangesBothMinuteDigits", [](Script& s) { s.Advance(600); }, {18, 11, 28, 21}},
-        RepaintCase{"StopTurnsTheWholeFaceRed", [](Script& s) { s.Advance(60).Choose(IDM_STOP); }, {0, 0, 32, 32}},
+        RepaintCase{"TheTenthMinuteChangesBothMinuteDigits", [](Script& s) { s.Advance(600); }, {18, 11, 29, 21},
+                    {18, 11, 28, 21}},
+        RepaintCase{"TheFirstHourChangesThreeDigits", [](Script& s) { s.Advance(3540).Advance(60); },
+                    {10, 11, 29, 21}, {10, 11, 28, 21}},
+        // 9:59 to 10:00: the tens digit, a one, is only its stem.
+        RepaintCase{"TheTenthHourBringsTheTensDigitAndRepaintsTheWholeFace",
+                    [](Script& s) { s.Advance(35940).Advance(60); }, WHOLE_FACE, {7, 11, 28, 21}},
+        RepaintCase{"StopTurnsTheWholeFaceRed", [](Script& s) { s.Advance(60).Choose(IDM_STOP); }, WHOLE_FACE,
+                    WHOLE_FACE},
         RepaintCase{"AnUncoveredFaceRepaintsNothingNew",
                     [](Script& s) {
                         s.Advance(60).Then([] { platform::InvalidateFromPresentation(ClockWindow()); });
                     },
-                    {0, 0, 0, 0}}),
+                    WHOLE_FACE, {0, 0, 0, 0}}),
     [](const testing::TestParamInfo<RepaintCase>& info) { return std::string(info.param.name); });
 
 struct MissingLogCase {

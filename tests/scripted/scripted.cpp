@@ -323,6 +323,9 @@ struct Desk::Impl final : platform::Presentation {
     std::map<HWND, std::vector<TextRun>> runs;
     std::map<HWND, int> paints;
     std::map<HWND, RECT> paintChanged;
+    // The bounds of what was filled since the window's last paint notification, and of what
+    // its latest paint filled.
+    std::map<HWND, RECT> filling, paintFilled;
     std::map<HWND, int> scrollBarUpdates;
     // The shape each window was last sized for: shown minimized or shown normally.
     std::map<HWND, bool> sizedMinimized;
@@ -496,10 +499,18 @@ struct Desk::Impl final : platform::Presentation {
         NoteShownAfterTheDisplay("a paint");
         ++paints[window];
         paintChanged[window] = changed;
+        paintFilled[window] = filling[window];
+        filling.erase(window);
     }
     void ScrollBarChanged(HWND window) override { ++scrollBarUpdates[window]; }
 
     void PixelsFilled(HWND window, const RECT& r) override {
+        RECT& bounds = filling[window];
+        if (bounds.right <= bounds.left || bounds.bottom <= bounds.top)
+            bounds = r;
+        else
+            bounds = RECT{std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
+                          std::max(bounds.bottom, r.bottom)};
         auto it = runs.find(window);
         if (it == runs.end()) return;
         std::erase_if(it->second, [&](const TextRun& run) {
@@ -775,6 +786,11 @@ int Desk::PaintCount(HWND window) const {
 RECT Desk::LastPaintChanged(HWND window) const {
     auto it = impl_->paintChanged.find(window);
     return it == impl_->paintChanged.end() ? RECT{0, 0, 0, 0} : it->second;
+}
+
+RECT Desk::LastPaintFilled(HWND window) const {
+    auto it = impl_->paintFilled.find(window);
+    return it == impl_->paintFilled.end() ? RECT{0, 0, 0, 0} : it->second;
 }
 
 int Desk::ScrollBarUpdates(HWND window) const {

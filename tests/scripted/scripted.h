@@ -165,6 +165,8 @@ public:
     int PaintCount(HWND window) const;
     // The changed pixels that the window's latest paint notification gave (empty: none).
     RECT LastPaintChanged(HWND window) const;
+    // The bounds of the pixels that the window's latest paint filled (empty: none).
+    RECT LastPaintFilled(HWND window) const;
     int ScrollBarUpdates(HWND window) const;
 
     struct Impl;
