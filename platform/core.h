@@ -67,6 +67,7 @@ struct WindowRecord {
     bool destroying = false;
     HWND owner = nullptr;
     Framebuffer pixels;
+    RECT written{};        // bounds the pixels written since they were last told
     UpdateRegion region;   // only update.cpp changes it
     Framebuffer shown;     // the pixels last told to the presentation; only update.cpp changes it
     ScrollBarRecord vertical;

@@ -48,6 +48,7 @@ void FillClipped(WindowRecord& window, const RECT& rect, const RECT& clip, COLOR
     Framebuffer& f = window.pixels;
     for (int y = r.top; y < r.bottom; ++y)
         std::fill_n(f.pixels.begin() + static_cast<std::ptrdiff_t>(y) * f.width + r.left, r.right - r.left, pixel);
+    window.written = Union(window.written, r);
     Shown().PixelsFilled(window.handle, r);
 }
 
@@ -168,6 +169,7 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int length) {
     if (!w) return FALSE;
     std::size_t n = strnlen(text, static_cast<std::size_t>(length));
     RECT clip = Intersection(c->clip, ClientRect(*w));
+    w->written = Union(w->written, clip);
     Shown().DrawText(c->window, w->pixels, x, y, std::string(text, n), c->textColor, clip);
     return TRUE;
 }
@@ -193,6 +195,7 @@ void ScrollWindow(HWND window, int dx, int dy, const RECT*, const RECT*) {
             f.pixels[static_cast<std::size_t>(y) * width + x] = before[static_cast<std::size_t>(sy) * width + sx];
         }
     }
+    w->written = ClientRect(*w);
     ShiftUpdate(*w, dx, dy);
     Shown().PixelsScrolled(window, dx, dy);
     w = FindWindow(window);

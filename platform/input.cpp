@@ -40,6 +40,7 @@ bool SetClientSize(HWND window, int width, int height) {
     w->pixels.width = width;
     w->pixels.height = height;
     w->pixels.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    w->written = RECT{0, 0, width, height};
     Shown().PixelsFilled(window, RECT{0, 0, width, height});
     w = FindWindow(window);
     if (!w) return false;

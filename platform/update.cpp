@@ -86,17 +86,20 @@ RECT TakeChangedPixels(WindowRecord& window) {
     const Framebuffer& now = window.pixels;
     Framebuffer& told = window.shown;
     RECT changed{0, 0, 0, 0};
+    // Only what was written since the last time can differ.
+    const RECT written = Intersection(window.written, ClientRect(window));
+    window.written = RECT{0, 0, 0, 0};
     if (now.width != told.width || now.height != told.height) {
         changed = RECT{0, 0, now.width, now.height};
     } else {
-        // A paint usually redraws the whole face but changes a digit or two: only those are
-        // worth sending to the screen.
+        // A paint of the whole face usually changes a digit or two: only those are worth
+        // sending to the screen.
         int top = now.height, bottom = 0, left = now.width, right = 0;
-        for (int y = 0; y < now.height; ++y) {
+        for (int y = written.top; y < written.bottom; ++y) {
             const std::uint32_t* a = now.pixels.data() + static_cast<std::size_t>(y) * now.width;
             const std::uint32_t* b = told.pixels.data() + static_cast<std::size_t>(y) * now.width;
-            if (std::equal(a, a + now.width, b)) continue;
-            int first = 0, last = now.width - 1;
+            if (std::equal(a + written.left, a + written.right, b + written.left)) continue;
+            int first = written.left, last = written.right - 1;
             while (a[first] == b[first]) ++first;
             while (a[last] == b[last]) --last;
             top = std::min(top, y);
@@ -187,6 +190,7 @@ bool PaintAtSize(HWND window, int width, int height, Framebuffer* pixels) {
     Framebuffer ownPixels = std::move(w->pixels);
     Framebuffer told = std::move(w->shown);
     const UpdateRegion ownRegion = w->region;
+    const RECT ownWritten = w->written;
     const std::string text = w->text, tip = w->iconTip;
     const WPARAM kind = w->minimized ? SIZE_MINIMIZED : SIZE_RESTORED;
     w->shown = Framebuffer{};
@@ -203,6 +207,7 @@ bool PaintAtSize(HWND window, int width, int height, Framebuffer* pixels) {
         w->pixels = std::move(ownPixels);
         w->shown = std::move(told);
         w->region = ownRegion;
+        w->written = ownWritten;
         SendMessage(window, WM_SIZE, kind, SizeParameter(w->pixels.width, w->pixels.height));
     }
     s.paintingAside = false;

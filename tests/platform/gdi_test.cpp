@@ -2,8 +2,10 @@
 // in use, scrolling pixels and text, scroll bars, icons and strings. Fills and paint regions on
 // every presentation are in the contract tests.
 #include "tests/harness/harness.h"
+#include "tests/platform/kernel_presentation.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -126,6 +128,38 @@ TEST_F(GdiTest, ScrollWindowMovesPixelsAndTextAndInvalidatesTheBand) {
     BeginPaint(window, &ps);
     EndPaint(window, &ps);
     EXPECT_TRUE(ps.rcPaint == (RECT{0, 0, 8, 5}));
+}
+
+// Draws each text as one red pixel at its origin, and keeps what each paint tells changed.
+class InkPresentation : public kernel_test::KernelPresentation {
+public:
+    std::vector<RECT> told;
+    void DrawText(HWND, platform::Framebuffer& pixels, int x, int y, const std::string&, COLORREF,
+                  const RECT& clip) override {
+        if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
+            pixels.pixels[static_cast<std::size_t>(y) * pixels.width + x] = kRed;
+    }
+    void WindowPainted(HWND, const RECT& changed) override { told.push_back(changed); }
+};
+
+// What a paint tells changed is looked for only where something was written since: text and
+// scrolling write as fills do.
+TEST_F(GdiTest, PixelsChangedByTextOrScrollingAreTold) {
+    InkPresentation ink;
+    HWND window = MakeWindow(WS_VISIBLE, 20, 20);
+    platform::SetClientSize(window, 20, 20);
+    Validate(window);
+    HDC dc = GetDC(window);
+    TextOut(dc, 3, 4, "x", 1);
+    ReleaseDC(window, dc);
+    ASSERT_FALSE(ink.told.empty());
+    EXPECT_TRUE(ink.told.back() == (RECT{3, 4, 4, 5}));
+
+    ScrollWindow(window, 0, -2, nullptr, nullptr);
+    Validate(window);
+    EXPECT_TRUE(ink.told.back() == (RECT{3, 2, 4, 5})) << "the ink moved up two rows";
+    Validate(window);
+    EXPECT_TRUE(ink.told.back() == (RECT{0, 0, 0, 0})) << "nothing written since";
 }
 
 TEST_F(GdiTest, TextIsRecordedWhereItIsDrawnAndAFillOverItRemovesIt) {
