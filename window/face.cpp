@@ -131,7 +131,8 @@ struct FaceContent {
 };
 
 // What the window's own pixels show since its last paint. A change of size, a paint aside
-// at another size among them, forgets it, so that the next change repaints the whole face.
+// at another size among them, forgets it: the columns are laid out anew then, without the
+// hours' tens, so the boxes of the digits shown may no longer be where the columns say.
 std::optional<FaceContent> Painted;
 
 FaceContent ContentNow() {

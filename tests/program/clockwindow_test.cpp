@@ -255,6 +255,31 @@ INSTANTIATE_TEST_SUITE_P(
                     WHOLE_FACE, {0, 0, 0, 0}}),
     [](const testing::TestParamInfo<RepaintCase>& info) { return std::string(info.param.name); });
 
+// A tray icon's face lays out its columns for the hours' tens as it paints; a size given to it,
+// as a paint aside at another size gives one and takes it back, lays them out anew. The tick
+// after that still shows what a paint of the whole face shows.
+TEST(RepaintAfterAPaintAside, ATickShowsWhatAWholePaintShows) {
+    Desk desk;
+    desk.SetIconSize(22);
+    desk.WriteSettings("[Hourvex]\nFormat=hh:mm\n");
+    Script script;
+    script.Advance(10 * 3600)
+        .Then([] {
+            platform::Framebuffer aside;
+            ASSERT_TRUE(platform::PaintAtSize(ClockWindow(), 16, 16, &aside));
+        })
+        .Advance(60)
+        .Then([] {
+            const platform::Framebuffer after = *platform::GetFramebuffer(ClockWindow());
+            ASSERT_EQ(after.width, 22);
+            platform::Framebuffer whole;
+            ASSERT_TRUE(platform::PaintAtSize(ClockWindow(), after.width, after.height, &whole));
+            EXPECT_TRUE(whole.pixels == after.pixels);
+        })
+        .Choose(SC_CLOSE);
+    RunHourvex(desk, "", script);
+}
+
 struct MissingLogCase {
     const char* name;
     int answer;
