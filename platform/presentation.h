@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -172,6 +173,15 @@ WindowInfo GetWindowInfo(HWND window);            // a default record for no win
 // What pointing at the icon shows (its tip, or else the window text), read in place: a tick
 // looks at it without copying the record. Empty for no window.
 const std::string& GetIconTip(HWND window);
+// The window text, the icon tip and the line's parts, read in place, as GetWindowInfo has
+// them; valid until the window's texts next change. All empty for no window.
+struct IconTexts {
+    std::string_view text;
+    std::string_view iconTip;
+    std::string_view lineWhole;
+    std::string_view lineTail;
+};
+IconTexts GetIconTexts(HWND window);
 const Framebuffer* GetFramebuffer(HWND window);   // NULL for no window
 // Whether a BeginPaint of the window has not ended yet: its EndPaint tells WindowPainted, so
 // what changes meanwhile can be shown with the paint's pixels.

@@ -286,6 +286,12 @@ WindowInfo GetWindowInfo(HWND window) {
     return info;
 }
 
+IconTexts GetIconTexts(HWND window) {
+    const WindowRecord* w = FindWindow(window);
+    if (!w) return {};
+    return {w->text, w->iconTip, w->lineWhole, w->lineTail};
+}
+
 const std::string& GetIconTip(HWND window) {
     static const std::string none;
     const WindowRecord* w = FindWindow(window);

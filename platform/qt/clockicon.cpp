@@ -221,23 +221,25 @@ bool MiniWindow::event(QEvent* event) {
 // right after the first map, the window is the face alone; then the text comes in below it.
 // A tick changes a digit or two of the line: what it measures and paints is that much.
 void MiniWindow::Refresh() {
-    platform::WindowInfo info = platform::GetWindowInfo(window_);
-    if (info.text != titleText_) {
-        titleText_ = info.text;
+    const platform::IconTexts texts = platform::GetIconTexts(window_);
+    if (texts.text != titleText_) {
+        titleText_ = texts.text;
         setWindowTitle(QString::fromStdString(titleText_));
     }
     // The tip changes with every minute and is read only when the pointer rests on the
     // window: it becomes a Qt text then (QEvent::ToolTip), not at each tick.
-    tipText_ = info.iconTip.empty() ? info.text : info.iconTip;
+    tipText_ = texts.iconTip.empty() ? texts.text : texts.iconTip;
     // Without a line of its own, the line is the tip, cut at its end.
-    const bool ownLine = !info.lineWhole.empty() || !info.lineTail.empty();
+    const bool ownLine = !texts.lineWhole.empty() || !texts.lineTail.empty();
     const bool withText = desk_.FontLoaded();
-    const std::string& tailText = ownLine ? info.lineTail : tipText_;
-    if (info.lineWhole == wholeText_ && tailText == tailText_ && withText == textShown_ && sized_) return;
-    wholeText_ = info.lineWhole;
+    const std::string_view tailText = ownLine ? texts.lineTail : std::string_view(tipText_);
+    if (tailText == tailText_ && withText == textShown_ && sized_) {
+        if (texts.lineWhole == wholeText_ || copyDigits(texts.lineWhole)) return;
+    }
+    wholeText_ = texts.lineWhole;
     tailText_ = tailText;
-    const QString whole = QString::fromStdString(info.lineWhole);
-    const QString tail = QString::fromStdString(tailText);
+    const QString whole = QString::fromStdString(wholeText_);
+    const QString tail = QString::fromStdString(tailText_);
 
     const QString wholeBefore = whole_;
     const int advanceBefore = wholeAdvance_;
@@ -283,15 +285,16 @@ void MiniWindow::Refresh() {
     // face's pixels.
     if (fitImage()) {
         update();
-        return;
+    } else {
+        const QRegion area = relaid ? QRegion(lineArea()) : changedArea(wholeBefore, edgesBefore, advanceBefore);
+        if (area.isEmpty()) return;
+        compose(area);
+        if (platform::PaintOpen(window_))
+            pendingLine_ |= area;
+        else
+            send(area);
     }
-    const QRegion area = relaid ? QRegion(lineArea()) : changedArea(wholeBefore, edgesBefore, advanceBefore);
-    if (area.isEmpty()) return;
-    compose(area);
-    if (platform::PaintOpen(window_))
-        pendingLine_ |= area;
-    else
-        send(area);
+    makeStrips();
 }
 
 // The widest digit, the separator's advance and the baseline: the font's, measured once.
@@ -331,6 +334,7 @@ void MiniWindow::layOutLine() {
     QFontMetrics metrics(font());
     const int room = width() - 2 * TEXT_MARGIN - reservedWhole_;
     tailShown_.clear();
+    dropStrips();
     if (!tail_.isEmpty()) {
         const bool separated = !whole_.isEmpty();
         const int tailRoom = room - (separated ? separatorAdvance_ : 0);
@@ -358,20 +362,12 @@ void MiniWindow::measureWhole() {
     for (QChar& c : form)
         if (IsDigit(c)) c = QLatin1Char('0');
     if (!swapForm_.isEmpty() && form == swapForm_) {
-        for (qsizetype i = 0; i < whole_.size(); ++i) {
-            if (!IsDigit(whole_[i])) continue;
-            LineGlyph& cell = wholeGlyphs_[static_cast<std::size_t>(i)];
-            const int digit = whole_[i].unicode() - '0';
-            if (cell.index == digitGlyphs_[digit]) continue;
-            cell.index = digitGlyphs_[digit];
-            cell.swapped = true;
-            cell.run.setGlyphIndexes({cell.index});
-            cell.from = swapPositions_[static_cast<std::size_t>(i)] + digitInk_[digit].first;
-            cell.to = swapPositions_[static_cast<std::size_t>(i)] + digitInk_[digit].second;
-        }
+        swapDigitGlyphs();
         wholeEdges_ = swapEdges_;
         return;
     }
+    digitsBehind_ = false;
+    dropStrips();
     Shaped shaped = Shape(whole_, font());
     wholeEdges_ = shaped.edges;
     wholeAdvance_ = qRound(shaped.width);
@@ -387,6 +383,158 @@ void MiniWindow::measureWhole() {
                                              : std::pair(-lineHeight_ / 2.0, lineHeight_ / 2.0);
         }
     }
+}
+
+// The glyphs of the whole part's digits that changed take the new digits' glyphs.
+void MiniWindow::swapDigitGlyphs() {
+    digitsBehind_ = false;
+    for (qsizetype i = 0; i < whole_.size(); ++i) {
+        if (!IsDigit(whole_[i])) continue;
+        LineGlyph& cell = wholeGlyphs_[static_cast<std::size_t>(i)];
+        const int digit = whole_[i].unicode() - '0';
+        if (cell.index == digitGlyphs_[digit]) continue;
+        cell.index = digitGlyphs_[digit];
+        cell.swapped = true;
+        cell.run.setGlyphIndexes({cell.index});
+        cell.from = swapPositions_[static_cast<std::size_t>(i)] + digitInk_[digit].first;
+        cell.to = swapPositions_[static_cast<std::size_t>(i)] + digitInk_[digit].second;
+    }
+}
+
+// A minute's tick changes a digit or two of the whole part and nothing else. Where each
+// changed place has its strip, the new digits' pixels are copied in from there and shown:
+// no Qt text, shaping, region of changed characters or glyph is looked at. The glyphs catch
+// up when the line is next painted otherwise.
+bool MiniWindow::copyDigits(std::string_view whole) {
+    if (strips_.size() != whole.size() || whole.size() != wholeText_.size()) return false;
+    for (std::size_t at = 0; at < whole.size(); ++at)
+        if (whole[at] != wholeText_[at] && (strips_[at].place < 0 || whole[at] < '0' || whole[at] > '9')) return false;
+    uchar* const bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    QRegion area;
+    for (std::size_t at = 0; at < whole.size(); ++at) {
+        if (whole[at] == wholeText_[at]) continue;
+        const DigitStrip& strip = strips_[at];
+        const int width = strip.area.width();
+        const int height = strip.area.height();
+        const QRgb* from = strip.pixels.data() + static_cast<std::size_t>(whole[at] - '0') * width * height;
+        for (int y = 0; y < height; ++y, from += width)
+            std::copy(from, from + width, reinterpret_cast<QRgb*>(bits + (strip.area.top() + y) * stride) + strip.area.left());
+        wholeText_[at] = whole[at];
+        whole_[strip.place] = QLatin1Char(whole[at]);
+        area |= strip.area;
+    }
+    digitsBehind_ = true;
+    ++stampedPaints_;
+    ++stripPaints_;
+    if (platform::PaintOpen(window_))
+        pendingLine_ |= area;
+    else
+        send(area);
+    return true;
+}
+
+// Each place of a line laid out anew gets its strip now, while the line is being painted
+// anyway: the minutes' first ticks then cost what every other tick does.
+void MiniWindow::makeStrips() {
+    if (stripsMade_ || !stripsAllowed_ || swapForm_.isEmpty() || !textShown_ || !stampsFitPalette()) return;
+    stripsMade_ = true;
+    for (qsizetype i = 0; i < whole_.size(); ++i)
+        if (IsDigit(whole_[i])) makeStrip(i);
+}
+
+void MiniWindow::AllowStrips(bool allowed) {
+    stripsAllowed_ = allowed;
+    dropStrips();
+    makeStrips();
+}
+
+void MiniWindow::dropStrips() {
+    strips_.clear();
+    stripsMade_ = false;
+}
+
+// The strip of a place of the whole part, from the stamps of its ten digits: the pixels
+// within the bounds of their ink, where no other glyph's ink reaches, whichever digit a
+// neighbouring place shows. Outside those bounds a change of the digit leaves every pixel
+// as it was. A place whose digits' ink lies beyond what a change of its digit repaints, or
+// meets a neighbour's, has no strip.
+void MiniWindow::makeStrip(qsizetype place) {
+    const auto at = static_cast<std::size_t>(place);
+    if (at + 1 >= wholeEdges_.size() || at >= wholeGlyphs_.size()) return;
+    const int from = lineLeft_ + qFloor(wholeEdges_[at]) - 1;
+    const int to = lineLeft_ + qCeil(wholeEdges_[at + 1]) + 1;
+    const QRect repainted(from, FACE, to - from, height() - FACE);
+    if (!image_.rect().contains(repainted)) return;
+
+    // Where a glyph's stamp puts its ink, and the stamp; none where the stamp can't hold it.
+    struct Ink {
+        QRect area;
+        std::size_t stamp;
+    };
+    auto inkOf = [&](const LineGlyph& glyph, quint32 index, qreal left) -> std::optional<Ink> {
+        LineGlyph drawn = glyph;
+        drawn.index = index;
+        const qreal penX = left + glyph.x;
+        const qreal penY = (baseline_ - glyph.rise) + glyph.rise;
+        const std::size_t stamp = stampOf(drawn, penX, penY);
+        if (!stamps_[stamp].made) return std::nullopt;
+        return Ink{stamps_[stamp].ink.translated(QPoint(qFloor(penX), qFloor(penY)) + stamps_[stamp].offset), stamp};
+    };
+    std::optional<Ink> digits[10];
+    QRect area;
+    for (int digit = 0; digit < 10; ++digit) {
+        digits[digit] = inkOf(wholeGlyphs_[at], digitGlyphs_[digit], lineLeft_);
+        if (!digits[digit] || (!digits[digit]->area.isEmpty() && !repainted.contains(digits[digit]->area))) return;
+        area |= digits[digit]->area;
+    }
+    if (area.isEmpty()) return;
+
+    // Only glyphs that the line's paint would draw there are looked at, as stampLine does.
+    auto near = [&](qreal inkFrom, qreal inkTo) { return inkTo > area.left() && inkFrom < area.right() + 1; };
+    auto reaches = [&](const LineGlyph& glyph, quint32 index, qreal left) {
+        const std::optional<Ink> ink = inkOf(glyph, index, left);
+        return !ink || ink->area.intersects(area);
+    };
+    for (std::size_t other = 0; other < wholeGlyphs_.size(); ++other) {
+        if (other == at) continue;
+        const LineGlyph& glyph = wholeGlyphs_[other];
+        if (IsDigit(whole_[static_cast<qsizetype>(other)])) {
+            const qreal pen = lineLeft_ + swapPositions_[other];
+            for (int digit = 0; digit < 10; ++digit)
+                if (near(pen + digitInk_[digit].first, pen + digitInk_[digit].second) &&
+                    reaches(glyph, digitGlyphs_[digit], lineLeft_))
+                    return;
+        } else if (near(lineLeft_ + glyph.from, lineLeft_ + glyph.to) && reaches(glyph, glyph.index, lineLeft_)) {
+            return;
+        }
+    }
+    const int tailLeft = lineLeft_ + wholeAdvance_;
+    for (const LineGlyph& glyph : tailGlyphs_)
+        if (near(tailLeft + glyph.from, tailLeft + glyph.to) && reaches(glyph, glyph.index, tailLeft)) return;
+
+    DigitStrip strip;
+    strip.place = place;
+    strip.area = area;
+    const std::size_t size = static_cast<std::size_t>(area.width()) * area.height();
+    strip.pixels.assign(10 * size, stampBackground_);
+    for (int digit = 0; digit < 10; ++digit) {
+        const Ink& ink = *digits[digit];
+        const GlyphStamp& stamp = stamps_[ink.stamp];
+        const QPoint origin = ink.area.topLeft() - stamp.ink.topLeft();
+        QRgb* block = strip.pixels.data() + digit * size;
+        for (int y = ink.area.top(); y <= ink.area.bottom(); ++y) {
+            const QRgb* in = reinterpret_cast<const QRgb*>(stamp.pixels.constScanLine(y - origin.y())) - origin.x();
+            QRgb* out = block + static_cast<std::size_t>(y - area.top()) * area.width() - area.left();
+            for (int x = ink.area.left(); x <= ink.area.right(); ++x)
+                if (in[x] != stampBackground_) out[x] = in[x];
+        }
+    }
+    // Kept by the byte of the line's text that holds the digit.
+    const auto byte = static_cast<std::size_t>(whole_.left(place).toUtf8().size());
+    if (byte >= wholeText_.size()) return;
+    strips_.resize(wholeText_.size());
+    strips_[byte] = std::move(strip);
 }
 
 // Whether each digit of the form, whichever it is, is shaped as the form's own digits are:
@@ -467,6 +615,7 @@ bool MiniWindow::fitImage() {
     const QSize device = (QSizeF(size()) * ratio).toSize();
     if (image_.size() == device && image_.devicePixelRatio() == ratio) return false;
     painter_.reset();
+    dropStrips();
     image_ = QImage(device, QImage::Format_RGB32);
     image_.setDevicePixelRatio(ratio);
     compose(rect());
@@ -483,7 +632,25 @@ QRegion MiniWindow::toDevice(const QRegion& logical) const {
 }
 
 void MiniWindow::compose(const QRegion& area) {
+    if (digitsBehind_) swapDigitGlyphs();
     if (!copyFace(area) && !stampLine(area)) paintInto(image_, area, false);
+}
+
+// The stamps are drawn on the background in the pen's colour: a new palette drops them. False
+// where no stamp can stand for the painter: a background that is not one opaque colour, or
+// a scaled screen.
+bool MiniWindow::stampsFitPalette() {
+    if (image_.devicePixelRatio() != 1.0) return false;
+    const QBrush& background = palette().window();
+    if (background.style() != Qt::SolidPattern || background.color().alpha() != 255) return false;
+    const QRgb back = background.color().rgb();
+    const QColor& pen = palette().windowText().color();
+    if (back != stampBackground_ || pen != stampPen_) {
+        dropStamps();
+        stampBackground_ = back;
+        stampPen_ = pen;
+    }
+    return true;
 }
 
 // A tick's changed characters of the line with no painter: the background, and the pixels of
@@ -495,18 +662,12 @@ bool MiniWindow::stampLine(const QRegion& area) {
     if (!textShown_ || image_.devicePixelRatio() != 1.0 || area.isEmpty()) return false;
     const QRect reached = area.boundingRect();
     if (reached.top() < FACE || !image_.rect().contains(reached)) return false;
-    const QBrush& background = palette().window();
-    if (background.style() != Qt::SolidPattern || background.color().alpha() != 255) return false;
-    const QRgb back = background.color().rgb();
-    const QColor& pen = palette().windowText().color();
+    if (!stampsFitPalette()) return false;
+    const QRgb back = stampBackground_;
     // A line whose fractions keep changing (a tail relaid again and again) keeps no more
-    // than a few lines' worth.
-    constexpr std::size_t MOST_STAMPS = 160;
-    if (back != stampBackground_ || pen != stampPen_ || stamps_.size() > MOST_STAMPS) {
-        dropStamps();
-        stampBackground_ = back;
-        stampPen_ = pen;
-    }
+    // than a few lines' worth: the strips' stamps and the rest of the line's twice over.
+    constexpr std::size_t MOST_STAMPS = 256;
+    if (stamps_.size() > MOST_STAMPS) dropStamps();
 
     // The glyphs whose ink may reach a rectangle of the area (a tick's are the few digits of
     // one or two runs, far apart), stamped where their pens stand.
@@ -667,6 +828,7 @@ std::size_t MiniWindow::stampOf(const LineGlyph& glyph, qreal penX, qreal penY) 
 
 void MiniWindow::dropStamps() {
     stamps_.clear();
+    dropStrips();
     ++stampRound_;
     stampPainter_.reset();
 }

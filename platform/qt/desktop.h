@@ -126,6 +126,16 @@ struct GlyphStamp {
     QImage pixels;
 };
 
+// One place of the line's whole part that the minutes' digits pass through: the bounds of
+// its ten digits' ink, and its pixels there with each digit, from the digits' stamps. Made
+// only where no other glyph's ink reaches those bounds, so a tick that changes the digit
+// copies its pixels in and looks at nothing else.
+struct DigitStrip {
+    qsizetype place = -1;       // the digit's index in the whole part; -1: no strip
+    QRect area;
+    std::vector<QRgb> pixels;   // digit after digit, each the area's rows
+};
+
 // The fallback when no system tray exists: a small frameless window that stays on top, shows
 // the face at 64 x 64 with the window text below it and can be dragged to a new place.
 class MiniWindow : public QWidget {
@@ -148,6 +158,11 @@ public:
     QImage PaintedAnew() const;
     // How many paints of the line were its glyphs' stamps copied in, with no painter.
     int StampedPaints() const { return stampedPaints_; }
+    // How many of those were a tick's digits copied from their places' strips alone.
+    int StripPaints() const { return stripPaints_; }
+    // Whether the places get strips (they do unless told otherwise). Without them a tick's
+    // digits come from their glyphs' stamps, as for a font whose digits' ink meets.
+    void AllowStrips(bool allowed);
     // Whether the pixels go to the X server straight from that image, never through Qt's
     // repaint and backing store (an X window that takes them as they are).
     bool SendsOwnPixels() const { return ownPixels_; }
@@ -175,6 +190,12 @@ private:
     void layOutLine();
     QRect lineArea() const;
     void measureWhole();
+    void swapDigitGlyphs();
+    bool copyDigits(std::string_view whole);
+    void makeStrips();
+    void makeStrip(qsizetype place);
+    void dropStrips();
+    bool stampsFitPalette();
     QRegion changedArea(const QString& before, const std::vector<qreal>& edgesBefore, int beforeAdvance) const;
     bool fitImage();
     void compose(const QRegion& area);
@@ -200,6 +221,11 @@ private:
     };
     std::vector<PlacedStamp> placed_;   // a paint's, kept for the next one's room
     int stampedPaints_ = 0;
+    std::vector<DigitStrip> strips_;   // by the byte of wholeText_ that holds each place's digit
+    bool stripsMade_ = false;          // for the line as it is laid out and coloured
+    bool stripsAllowed_ = true;
+    bool digitsBehind_ = false;        // strips copied in: wholeGlyphs_ has the digits before
+    int stripPaints_ = 0;
     QString swapForm_;              // the form whose digits' glyphs are swapped; empty: none
     std::vector<qreal> swapEdges_;
     std::vector<qreal> swapPositions_;   // where each glyph of the form begins

@@ -619,45 +619,74 @@ TEST_F(DesktopTest, ATickPaintsTheFallbackWindowOnceAndTheScreenShowsTheWholeOfI
 // they are the line painted anew, whichever characters change: a digit in each place, the
 // state, the length (to the line's end, the log's name with it), two runs of digits far
 // apart, and underscores in the name whose ink meets on a pixel, where blending both differs
-// from either glyph's own pixels.
+// from either glyph's own pixels. A minute's digits are copied from their places' strips,
+// or, without strips, from their glyphs' stamps; a new palette then paints the whole line
+// with the digits the ticks showed.
 TEST_F(DesktopTest, TheLinesChangedCharactersArePaintedAsThePainterWouldPaintTheLine) {
+    // Digits only: from the strips where they're allowed, or from the stamps where a place
+    // has none.
+    enum Drawn { ANY_WAY, DIGITS, DIGITS_NO_STRIP };
     struct Tick {
         const char* whole;
-        bool digitsOnly;
+        Drawn drawn;
     };
-    static const Tick ticks[] = {{"10:00 running", false}, {"09:58 running", false}, {"09:59 running", true},
-                                 {"10:00 running", true},  {"10:10 running", true},  {"11:11 running", true},
-                                 {"9:59 running", false},  {"10:00 running", false}, {"10:00 stopped", false},
+    static const Tick ticks[] = {{"10:00 running", ANY_WAY}, {"09:58 running", DIGITS},  {"09:59 running", DIGITS},
+                                 {"10:00 running", DIGITS},  {"10:10 running", DIGITS},  {"11:11 running", DIGITS},
+                                 {"9:59 running", ANY_WAY},  {"10:00 running", ANY_WAY}, {"10:00 stopped", ANY_WAY},
                                  // Two runs of digits apart, each its own rectangle.
-                                 {"10:00 stopped -- today 06:40", false}, {"10:01 stopped -- today 06:41", true},
-                                 {"10:19 stopped -- today 06:59", true}};
+                                 {"10:00 stopped -- today 06:40", ANY_WAY},
+                                 {"10:01 stopped -- today 06:41", DIGITS},
+                                 {"10:19 stopped -- today 06:59", DIGITS},
+                                 // The f's arm reaches over the digit after it, which gets no strip.
+                                 {"f1 T1", ANY_WAY}, {"f2 T2", DIGITS_NO_STRIP}, {"f2 T3", DIGITS}};
     HWND clock = nullptr;
     auto mini = [&] { return desk.MiniWindowOf(clock); };
+    auto expectPaintedAnew = [&](const std::string& after) {
+        const QImage& shown = mini()->Pixels();
+        const QImage whole = mini()->PaintedAnew();
+        ASSERT_EQ(shown.size(), whole.size());
+        int wrong = 0;
+        QPoint first;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if ((shown.pixel(x, y) & 0xFFFFFF) != (whole.pixel(x, y) & 0xFFFFFF) && wrong++ == 0) first = QPoint(x, y);
+        EXPECT_EQ(wrong, 0) << "pixels unlike the line painted anew after " << after << ", the first at " << first.x()
+                            << "," << first.y();
+    };
     int stampedBefore = 0;
+    int stripsBefore = 0;
     Until("the text has come in below the face", [&] { return mini()->height() > 64; });
-    for (const Tick& tick : ticks) {
-        Then(std::string("tick to ") + tick.whole, [&, tick] {
-            stampedBefore = mini()->StampedPaints();
-            SetIconLine(clock, tick.whole, "work__log");
+    for (const bool strips : {true, false}) {
+        const std::string pass = strips ? " with strips" : " without strips";
+        Then("strips allowed: " + std::to_string(strips), [&, strips] { mini()->AllowStrips(strips); });
+        for (const Tick& tick : ticks) {
+            Then(std::string("tick to ") + tick.whole + pass, [&, tick] {
+                stampedBefore = mini()->StampedPaints();
+                stripsBefore = mini()->StripPaints();
+                SetIconLine(clock, tick.whole, "work__log");
+            });
+            Then(std::string("after the tick to ") + tick.whole + pass, [&, tick, strips, pass] {
+                // The name is cut where today's total leaves it too little room.
+                EXPECT_TRUE(mini()->LineShown().startsWith(QString(tick.whole) + " -- work"))
+                    << mini()->LineShown().toStdString();
+                expectPaintedAnew(tick.whole + pass);
+                // A minute's digits come without the painter.
+                if (tick.drawn != ANY_WAY) {
+                    EXPECT_EQ(mini()->StampedPaints(), stampedBefore + 1) << tick.whole << pass;
+                    EXPECT_EQ(mini()->StripPaints(), stripsBefore + (strips && tick.drawn == DIGITS ? 1 : 0))
+                        << tick.whole << pass;
+                }
+            });
+        }
+        Then("a new palette" + pass, [&, strips] {
+            QPalette palette = mini()->palette();
+            palette.setColor(QPalette::Window, strips ? QColor(0x30, 0x60, 0x90) : QColor(0xE0, 0xE0, 0xD0));
+            palette.setColor(QPalette::WindowText, strips ? QColor(0xF0, 0xE0, 0x10) : QColor(0x10, 0x10, 0x10));
+            mini()->setPalette(palette);
         });
-        Then(std::string("after the tick to ") + tick.whole, [&, tick] {
-            // The name is cut where today's total leaves it too little room.
-            EXPECT_TRUE(mini()->LineShown().startsWith(QString(tick.whole) + " -- work"))
-                << mini()->LineShown().toStdString();
-            const QImage& shown = mini()->Pixels();
-            const QImage whole = mini()->PaintedAnew();
-            ASSERT_EQ(shown.size(), whole.size());
-            int wrong = 0;
-            QPoint first;
-            for (int y = 0; y < whole.height(); ++y)
-                for (int x = 0; x < whole.width(); ++x)
-                    if ((shown.pixel(x, y) & 0xFFFFFF) != (whole.pixel(x, y) & 0xFFFFFF) && wrong++ == 0) first = QPoint(x, y);
-            EXPECT_EQ(wrong, 0) << "pixels unlike the line painted anew after " << tick.whole << ", the first at "
-                                << first.x() << "," << first.y();
-            // A minute's digits come without the painter.
-            if (tick.digitsOnly) {
-                EXPECT_EQ(mini()->StampedPaints(), stampedBefore + 1) << tick.whole;
-            }
+        Then("after the new palette" + pass, [&, strips, pass] {
+            EXPECT_EQ(mini()->Pixels().pixel(1, mini()->height() - 2) & 0xFFFFFF, strips ? 0x306090u : 0xE0E0D0u);
+            expectPaintedAnew("the new palette" + pass);
         });
     }
     Then("done", [&] { DestroyWindow(clock); });
