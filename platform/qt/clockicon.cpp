@@ -524,9 +524,10 @@ void MiniWindow::makeStrip(qsizetype place) {
         const QPoint origin = ink.area.topLeft() - stamp.ink.topLeft();
         QRgb* block = strip.pixels.data() + digit * size;
         for (int y = ink.area.top(); y <= ink.area.bottom(); ++y) {
-            const QRgb* in = reinterpret_cast<const QRgb*>(stamp.pixels.constScanLine(y - origin.y())) - origin.x();
-            QRgb* out = block + static_cast<std::size_t>(y - area.top()) * area.width() - area.left();
-            for (int x = ink.area.left(); x <= ink.area.right(); ++x)
+            const QRgb* in = reinterpret_cast<const QRgb*>(stamp.pixels.constScanLine(y - origin.y())) +
+                             (ink.area.left() - origin.x());
+            QRgb* out = block + static_cast<std::size_t>(y - area.top()) * area.width() + (ink.area.left() - area.left());
+            for (int x = 0; x < ink.area.width(); ++x)
                 if (in[x] != stampBackground_) out[x] = in[x];
         }
     }
