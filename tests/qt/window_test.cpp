@@ -629,6 +629,7 @@ TEST_F(DesktopTest, TheLinesChangedCharactersArePaintedAsThePainterWouldPaintThe
     struct Tick {
         const char* whole;
         Drawn drawn;
+        const char* tail = "work__log";
     };
     static const Tick ticks[] = {{"10:00 running", ANY_WAY}, {"09:58 running", DIGITS},  {"09:59 running", DIGITS},
                                  {"10:00 running", DIGITS},  {"10:10 running", DIGITS},  {"11:11 running", DIGITS},
@@ -637,6 +638,10 @@ TEST_F(DesktopTest, TheLinesChangedCharactersArePaintedAsThePainterWouldPaintThe
                                  {"10:00 stopped -- today 06:40", ANY_WAY},
                                  {"10:01 stopped -- today 06:41", DIGITS},
                                  {"10:19 stopped -- today 06:59", DIGITS},
+                                 // Another name, cut to another width: the line laid out
+                                 // anew, the next minute still comes from the strips.
+                                 {"10:19 stopped -- today 06:59", ANY_WAY, "wwwwwwwwwwww.log"},
+                                 {"10:18 stopped -- today 06:58", DIGITS, "wwwwwwwwwwww.log"},
                                  // The f's arm reaches over the digit after it, which gets no strip.
                                  {"f1 T1", ANY_WAY}, {"f2 T2", DIGITS_NO_STRIP}, {"f2 T3", DIGITS}};
     HWND clock = nullptr;
@@ -663,11 +668,11 @@ TEST_F(DesktopTest, TheLinesChangedCharactersArePaintedAsThePainterWouldPaintThe
             Then(std::string("tick to ") + tick.whole + pass, [&, tick] {
                 stampedBefore = mini()->StampedPaints();
                 stripsBefore = mini()->StripPaints();
-                SetIconLine(clock, tick.whole, "work__log");
+                SetIconLine(clock, tick.whole, tick.tail);
             });
             Then(std::string("after the tick to ") + tick.whole + pass, [&, tick, strips, pass] {
                 // The name is cut where today's total leaves it too little room.
-                EXPECT_TRUE(mini()->LineShown().startsWith(QString(tick.whole) + " -- work"))
+                EXPECT_TRUE(mini()->LineShown().startsWith(QString(tick.whole) + " -- " + QString(tick.tail).left(4)))
                     << mini()->LineShown().toStdString();
                 expectPaintedAnew(tick.whole + pass);
                 // A minute's digits come without the painter.
